@@ -1,0 +1,15 @@
+# One warning set for every target of the project; warnings are errors.
+function(mq_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
+                                           -Wnull-dereference -Wimplicit-fallthrough -Werror)
+endfunction()
+
+# A subsystem library made of every .cc file in its folder.
+function(mq_subsystem name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cc)
+  # cmake/empty.cc keeps a library valid while its folder has no source yet.
+  add_library(${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cc)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  mq_set_warnings(${name})
+endfunction()

@@ -1,0 +1,105 @@
+#include "dropfile/text_rules.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "machine/dos_files.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+
+std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim) {
+  std::vector<std::string> lines = machine::SplitTextLines(bytes);
+  lines.resize(static_cast<size_t>(max_lines));
+  if (trim) {
+    for (std::string& line : lines) line = Trim(line);
+  }
+  return lines;
+}
+
+std::string TrimLeft(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Parses sign, digits, an optional fraction and an optional exponent; stops at anything else.
+double LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) number += text[i++], ++digits;
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    while (i < text.size() && IsDigit(text[i])) number += text[i++], ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::string exponent = "e";
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
+    size_t exponent_digits = 0;
+    while (j < text.size() && IsDigit(text[j]) && exponent_digits < 4) exponent += text[j++], ++exponent_digits;
+    if (exponent_digits > 0) number += exponent;
+  }
+  double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : (value > 0 ? 1e300 : -1e300);
+}
+
+}  // namespace
+
+double NumericValue(std::string_view text) { return std::nearbyint(LeadingNumber(text)); }
+
+namespace {
+
+template <typename T>
+T Fit(double value) {
+  if (!(value >= static_cast<double>(std::numeric_limits<T>::min()) &&
+        value <= static_cast<double>(std::numeric_limits<T>::max()))) {
+    throw machine::Failure(machine::err::kOverflow, 0, "number too large for its field");
+  }
+  return static_cast<T>(value);
+}
+
+}  // namespace
+
+int16_t Int16Value(std::string_view text) { return Fit<int16_t>(NumericValue(text)); }
+int32_t Int32Value(std::string_view text) { return Fit<int32_t>(NumericValue(text)); }
+int16_t FitInt16(int64_t value) { return Fit<int16_t>(static_cast<double>(value)); }
+
+std::string DecimalText(int64_t value) { return std::to_string(value); }
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace mq::dropfile

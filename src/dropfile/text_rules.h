@@ -1,0 +1,36 @@
+#pragma once
+// The rules every text drop file shares: reading lines, trimming, numeric values that must fit
+// their field, and writing lines.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mq::dropfile {
+
+// Up to max_lines lines of the file's bytes (CR LF or LF, a missing last line end is fine); lines
+// that are not present count as empty, so the result always has max_lines entries.
+std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim);
+
+std::string Trim(std::string_view text);       // blanks at both ends
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string UpperCase(std::string_view text);  // ASCII letters only
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The decimal number at the start of the text (leading blanks skipped, what follows ignored; empty
+// or not a number gives 0), rounded to the nearest whole number, half to even.
+double NumericValue(std::string_view text);
+// NumericValue stored in a 16- or 32-bit field; a value that does not fit throws
+// Failure(err::kOverflow).
+int16_t Int16Value(std::string_view text);
+int32_t Int32Value(std::string_view text);
+// A whole number that must fit 16 bits (for computed values).
+int16_t FitInt16(int64_t value);
+
+// Decimal, "-" when negative, no blanks.
+std::string DecimalText(int64_t value);
+// Lines joined with CR LF after each.
+std::string JoinCrLf(const std::vector<std::string>& lines);
+
+}  // namespace mq::dropfile

@@ -1,0 +1,39 @@
+#pragma once
+// DOS file services on this platform. Every function takes a host path (see ResolveDosPath).
+// Failures throw Failure with the door's error number (53 not found, 61 disk full, 70 permission
+// denied, 75 path/file access error, 57 device I/O error) and location 0.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mq::machine {
+
+// The whole file as bytes; nullopt when it does not exist.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+// Splits text into lines: CR LF or a bare LF ends a line, a missing last line end is fine, and a
+// Ctrl-Z ends the text.
+std::vector<std::string> SplitTextLines(std::string_view text);
+// Replaces the file: writes a temporary file in the same directory, flushes it to disk and renames
+// it over the old one, keeping the old file's mode. A crash never leaves a partial file.
+void AtomicReplace(const std::string& path, std::string_view contents);
+// Appends to the file, creating it when missing.
+void AppendToFile(const std::string& path, std::string_view contents);
+void RemoveFile(const std::string& path);  // missing is fine
+int64_t FileSize(const std::string& path);  // -1 when missing
+
+// An advisory POSIX record lock on `path` (created when missing), held for the object's lifetime.
+// Record locks also work on a network file system shared by several BBS machines.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace mq::machine

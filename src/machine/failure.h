@@ -1,0 +1,56 @@
+#pragma once
+// The one exception type for failures met below the door's error path. The door catches it once,
+// at the top, and reports it with its error number and location (the error screen, QLWORK.ERR).
+#include <stdexcept>
+#include <string>
+
+namespace mq::machine {
+
+// Error numbers of the door's error table.
+namespace err {
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOverflow = 6;
+inline constexpr int kSubscriptOutOfRange = 9;
+inline constexpr int kTypeMismatch = 13;
+inline constexpr int kDeviceTimeout = 24;
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace err
+
+class Failure : public std::runtime_error {
+ public:
+  // location 0 means "not known here": an outer layer that knows the place may set it.
+  Failure(int error_number, int location, const std::string& detail)
+      : std::runtime_error(detail), error_number_(error_number), location_(location) {}
+
+  int error_number() const { return error_number_; }
+  int location() const { return location_; }
+  void set_location(int location) { location_ = location; }
+
+ private:
+  int error_number_;
+  int location_;
+};
+
+// Runs fn; a Failure without a location leaves it carrying `location`.
+template <typename Fn>
+decltype(auto) AtLocation(int location, Fn&& fn) {
+  try {
+    return fn();
+  } catch (Failure& failure) {
+    if (failure.location() == 0) failure.set_location(location);
+    throw;
+  }
+}
+
+}  // namespace mq::machine

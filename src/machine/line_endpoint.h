@@ -1,0 +1,36 @@
+#pragma once
+// One endpoint of the caller's line: a tty device, an inherited descriptor (socket or pipe) or
+// standard I/O. Small on purpose: SerialLine builds the door's serial operations on top of it.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mq::machine {
+
+class LineEndpoint {
+ public:
+  // The destructor gives the line back as it was found (termios, blocking mode) and never hangs
+  // up the caller: inherited descriptors stay open, devices are closed without dropping DTR.
+  virtual ~LineEndpoint() = default;
+  // Never blocks: > 0 bytes read, 0 when nothing waits, -1 when the caller is gone.
+  virtual int Read(char* buffer, int size) = 0;
+  // Sends every byte in order (telnet: 255 doubled); false once the caller is gone.
+  virtual bool Write(std::string_view bytes) = 0;
+  // DCD where the device has modem lines; otherwise "the connection is still up".
+  virtual bool CarrierPresent() = 0;
+  // The descriptor to poll() for input, -1 when there is none.
+  virtual int Descriptor() const = 0;
+};
+
+// Maps a port number to an endpoint (QLWORK_COM<n>, else /dev/ttyS<n-1>).
+class EndpointOpener {
+ public:
+  virtual ~EndpointOpener() = default;
+  // nullptr with *error set when the endpoint cannot be opened or used.
+  virtual std::unique_ptr<LineEndpoint> Open(int port, std::string* error) = 0;
+};
+
+// The real opener of this platform.
+std::unique_ptr<EndpointOpener> MakeSystemEndpointOpener();
+
+}  // namespace mq::machine

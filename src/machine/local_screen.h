@@ -1,0 +1,19 @@
+#pragma once
+// The sysop's screen as the door sees it: the video memory, the writer and the console device.
+#include "machine/console_device.h"
+#include "machine/screen_writer.h"
+#include "machine/video_memory.h"
+
+namespace mq::machine {
+
+struct LocalScreen {
+  VideoMemory memory;
+  ScreenWriter writer{memory};
+  ConsoleDevice console{writer};
+
+  LocalScreen() = default;
+  LocalScreen(const LocalScreen&) = delete;
+  LocalScreen& operator=(const LocalScreen&) = delete;
+};
+
+}  // namespace mq::machine

@@ -1,0 +1,52 @@
+#pragma once
+// The door's serial-port operations on top of an endpoint, with the carrier event: a flag raised
+// when a read or a send meets a lost carrier, acted on by the door at its next safe point.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "machine/line_endpoint.h"
+
+namespace mq::machine {
+
+inline constexpr int16_t kFossilPresent = 0x1954;
+
+class SerialLine {
+ public:
+  explicit SerialLine(EndpointOpener& opener) : opener_(opener) {}
+
+  // FOSSIL (fossil true): status receives 0x1954 exactly when the endpoint opened and is usable.
+  // Direct: status is the interrupt line, kept but without effect here; open failures are ignored.
+  // Data bits, parity, speed and flow control are accepted as the door passes them (0, 0, 0, 3):
+  // the line settings are left as the BBS set them.
+  void SerialOpen(int port, int16_t& status, int data_bits, int parity, int32_t speed, int flow,
+                  bool fossil);
+  void SerialClose();
+  void SerialPurgeInput();
+  bool SerialCharReady();
+  int SerialReadChar();  // 0 when nothing waits
+  bool SerialCarrierLost();  // false when no port is open
+  void SerialSendString(std::string_view text);
+
+  bool IsOpen() const { return endpoint_ != nullptr; }
+  int Descriptor() const;
+
+  void SetCarrierEventEnabled(bool enabled) { event_enabled_ = enabled; }
+  // True once after the event was raised while enabled.
+  bool TakeCarrierEvent();
+
+ private:
+  void Fill();
+  void RaiseCarrierEvent();
+
+  EndpointOpener& opener_;
+  std::unique_ptr<LineEndpoint> endpoint_;
+  std::deque<unsigned char> received_;
+  bool gone_ = false;
+  bool event_enabled_ = false;
+  bool event_raised_ = false;
+};
+
+}  // namespace mq::machine
