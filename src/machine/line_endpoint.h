@@ -28,6 +28,9 @@ class EndpointOpener {
   virtual ~EndpointOpener() = default;
   // nullptr with *error set when the endpoint cannot be opened or used.
   virtual std::unique_ptr<LineEndpoint> Open(int port, std::string* error) = 0;
+  // Makes port n open `spec` ("fd:N", "fd:N:raw", "stdio", a device path) from now on, as when
+  // a drop file names the caller's socket. Takes precedence over the default device.
+  virtual void MapPort(int port, const std::string& spec) = 0;
 };
 
 // The real opener of this platform.

@@ -59,7 +59,13 @@ class FakeOpener final : public machine::EndpointOpener {
     }
     return std::make_unique<FakeEndpoint>(state_);
   }
+  void MapPort(int port, const std::string& spec) override {
+    mapped_port = port;
+    mapped_spec = spec;
+  }
   int last_port = 0;
+  int mapped_port = 0;
+  std::string mapped_spec;
 
  private:
   FakeLineState& state_;
