@@ -1,0 +1,196 @@
+// DOS file services on POSIX files.
+#include "machine/dos_files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "machine/failure.h"
+#include "machine/file_errors.h"
+
+namespace mq::machine {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// Writes every byte; returns 0 or the error number of the failed write.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A replace of a symbolic link writes the file it points to, as an in-place rewrite would.
+std::string ReplaceTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
+}
+
+// Creates a new, empty file next to `target` under a name no one else uses.
+int CreateTempFile(const std::string& target, std::string& temp_path) {
+  static std::atomic<unsigned> counter{0};
+  std::string stem =
+      DirectoryOf(target) + "/." + BaseNameOf(target) + "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_path = stem + std::to_string(counter++) + ".tmp";
+    int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a directory; that is no failure.
+void SyncDirectory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Writes, flushes and gives the temporary file the target's mode; returns 0 or an error number.
+int FillTempFile(int fd, const std::string& target, std::string_view contents) {
+  struct stat old_info {};
+  if (stat(target.c_str(), &old_info) == 0 && fchmod(fd, old_info.st_mode & 07777) != 0) {
+    return errno;
+  }
+  if (int error = WriteAll(fd, contents)) return error;
+  if (fsync(fd) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    ThrowFileFailureAs(err::kPathFileAccessError, errno, "cannot open", path);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      close(fd);
+      ThrowFileFailureAs(error == EIO ? err::kDeviceIoError : err::kPathFileAccessError, error,
+                         "cannot read", path);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return bytes;
+}
+
+// A line ends at CR LF, at a bare LF, and also at a CR that no LF follows (old Macintosh-style
+// files reach BBS directories too, and a DOS reader stopped its line at the CR as well).
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  size_t end = text.find(kCtrlZ);
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+void AtomicReplace(const std::string& path, std::string_view contents) {
+  std::string target = ReplaceTarget(path);
+  std::string temp_path;
+  int fd = CreateTempFile(target, temp_path);
+  if (fd < 0) ThrowFileFailure(errno, "cannot create a file beside", target);
+  int error = FillTempFile(fd, target, contents);
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temp_path.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temp_path.c_str());
+    ThrowFileFailure(error, "cannot replace", target);
+  }
+  SyncDirectory(DirectoryOf(target));
+}
+
+void AppendToFile(const std::string& path, std::string_view contents) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowFileFailure(errno, "cannot open for appending", path);
+  int error = WriteAll(fd, contents);
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ThrowFileFailure(error, "cannot append to", path);
+}
+
+void RemoveFile(const std::string& path) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) ThrowFileFailure(errno, "cannot delete", path);
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return static_cast<int64_t>(info.st_size);
+  if (errno == ENOENT || errno == ENOTDIR) return -1;
+  ThrowFileFailure(errno, "cannot look at", path);
+}
+
+FileLock::FileLock(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) ThrowFileFailure(errno, "cannot open the lock file", path);
+  struct flock whole_file {};
+  whole_file.l_type = F_WRLCK;
+  whole_file.l_whence = SEEK_SET;
+  whole_file.l_start = 0;
+  whole_file.l_len = 0;
+  while (fcntl(fd_, F_SETLKW, &whole_file) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    close(fd_);
+    fd_ = -1;
+    ThrowFileFailure(error, "cannot lock", path);
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ < 0) return;
+  struct flock whole_file {};
+  whole_file.l_type = F_UNLCK;
+  whole_file.l_whence = SEEK_SET;
+  fcntl(fd_, F_SETLK, &whole_file);
+  close(fd_);
+}
+
+}  // namespace mq::machine

@@ -1,0 +1,16 @@
+#pragma once
+// How an operating-system error of a file operation becomes one of the door's error numbers.
+#include <string>
+#include <string_view>
+
+namespace mq::machine {
+
+// ENOSPC/EDQUOT -> 61, EACCES/EPERM/EROFS -> 70, ENOENT/ENOTDIR -> 76, anything else -> 75.
+int FileErrorNumber(int os_error);
+// Throws Failure(FileErrorNumber(os_error), 0, "<what> <path>: <system text>").
+[[noreturn]] void ThrowFileFailure(int os_error, std::string_view what, const std::string& path);
+// As ThrowFileFailure, with an explicit error number.
+[[noreturn]] void ThrowFileFailureAs(int error_number, int os_error, std::string_view what,
+                                     const std::string& path);
+
+}  // namespace mq::machine

@@ -1,0 +1,253 @@
+#include "machine/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "machine/failure.h"
+#include "machine/file_errors.h"
+#include "support/scratch_dir.h"
+
+namespace mq::machine {
+namespace {
+
+using testing::ReadFile;
+using testing::RunUnprivileged;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+int ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return static_cast<int>(info.st_mode & 07777);
+}
+
+int EntryCount(const std::string& dir) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
+  return count;
+}
+
+int FailureNumberOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Failure& failure) {
+    return failure.error_number();
+  }
+  return 0;
+}
+
+TEST(SplitTextLinesTest, EndsLinesAtCrLfLfAndLoneCrAndStopsAtCtrlZ) {
+  using Lines = std::vector<std::string>;
+  struct Row {
+    std::string text;
+    Lines expected;
+  } rows[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},
+      {"one\r\n\r\n\nfour\r\n", {"one", "", "", "four"}},
+      {"one\r\ntwo\x1a"
+       "after\r\n",
+       {"one", "two"}},
+      {"one\r\n\x1a", {"one"}},
+      {"\x1a", {}},
+      {"", {}},
+      {"\r\n", {""}},
+      {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(SplitTextLines(row.text), row.expected) << row.text;
+}
+
+TEST(FileErrorNumberTest, MapsSystemErrorsToTheDoorsNumbers) {
+  struct Row {
+    int os_error, expected;
+  } rows[] = {
+      {ENOSPC, 61}, {EDQUOT, 61},  {EACCES, 70}, {EPERM, 70},  {EROFS, 70},
+      {ENOENT, 76}, {ENOTDIR, 76}, {EIO, 75},    {EISDIR, 75}, {EEXIST, 75},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(FileErrorNumber(row.os_error), row.expected) << row.os_error;
+}
+
+TEST(ReadFileBytesTest, ReadsEveryByteAndTellsMissingApart) {
+  ScratchDir dir;
+  std::string bytes("line\r\n\0\xff\x1a", 9);
+  WriteFile(dir / "A.DAT", bytes);
+  EXPECT_EQ(ReadFileBytes(dir / "A.DAT"), bytes);
+  EXPECT_EQ(ReadFileBytes(dir / "MISSING.DAT"), std::nullopt);
+  EXPECT_EQ(ReadFileBytes(dir / "A.DAT/X"), std::nullopt);
+  EXPECT_EQ(FailureNumberOf([&] { ReadFileBytes(dir.path()); }), err::kPathFileAccessError);
+}
+
+TEST(FileSizeTest, GivesTheLengthOrMinusOne) {
+  ScratchDir dir;
+  WriteFile(dir / "A.DAT", "12345");
+  WriteFile(dir / "EMPTY.DAT", "");
+  EXPECT_EQ(FileSize(dir / "A.DAT"), 5);
+  EXPECT_EQ(FileSize(dir / "EMPTY.DAT"), 0);
+  EXPECT_EQ(FileSize(dir / "MISSING.DAT"), -1);
+}
+
+TEST(AppendAndRemoveTest, AppendCreatesAndExtendsRemoveToleratesMissing) {
+  ScratchDir dir;
+  AppendToFile(dir / "QLWORK.ERR", "one\r\n");
+  AppendToFile(dir / "QLWORK.ERR", "two\r\n");
+  EXPECT_EQ(ReadFile(dir / "QLWORK.ERR"), "one\r\ntwo\r\n");
+  RemoveFile(dir / "QLWORK.ERR");
+  RemoveFile(dir / "QLWORK.ERR");
+  EXPECT_FALSE(std::filesystem::exists(dir / "QLWORK.ERR"));
+  EXPECT_EQ(FailureNumberOf([&] { AppendToFile(dir / "NO/X", "x"); }), err::kPathNotFound);
+}
+
+TEST(AtomicReplaceTest, WritesTheNewContentsAndKeepsTheOldMode) {
+  ScratchDir dir;
+  std::string path = dir / "PLAYER.DAT";
+  WriteFile(path, "old contents that are longer than the new ones");
+  chmod(path.c_str(), 0640);
+  AtomicReplace(path, "new");
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(ModeOf(path), 0640);
+  EXPECT_EQ(EntryCount(dir.path()), 1) << "a temporary file was left behind";
+}
+
+TEST(AtomicReplaceTest, NewFileGetsTheUmaskMode) {
+  ScratchDir dir;
+  mode_t old_mask = umask(027);
+  AtomicReplace(dir / "MARBLEQ.BUL", "x\r\n");
+  umask(old_mask);
+  EXPECT_EQ(ReadFile(dir / "MARBLEQ.BUL"), "x\r\n");
+  EXPECT_EQ(ModeOf(dir / "MARBLEQ.BUL"), 0640);
+}
+
+TEST(AtomicReplaceTest, WritesThroughASymbolicLink) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "bulletins");
+  WriteFile(dir / "bulletins/BLT5", "old");
+  std::filesystem::create_symlink(dir / "bulletins/BLT5", dir / "MARBLEQ.BLT");
+  AtomicReplace(dir / "MARBLEQ.BLT", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "MARBLEQ.BLT"));
+  EXPECT_EQ(ReadFile(dir / "bulletins/BLT5"), "new");
+}
+
+TEST(AtomicReplaceTest, MissingDirectoryIsPathNotFound) {
+  ScratchDir dir;
+  EXPECT_EQ(FailureNumberOf([&] { AtomicReplace(dir / "NO/MARBLEQ.BUL", "x"); }),
+            err::kPathNotFound);
+}
+
+TEST(AtomicReplaceTest, UnwritableDirectoryLeavesTheOldFileAndIsPermissionDenied) {
+  ScratchDir dir;
+  std::string path = dir / "MARBLEQ.BUL";
+  WriteFile(path, "old");
+  chmod(path.c_str(), 0666);
+  chmod(dir.path().c_str(), 0555);
+  int status =
+      RunUnprivileged([&] { return FailureNumberOf([&] { AtomicReplace(path, "new"); }); });
+  chmod(dir.path().c_str(), 0755);
+  if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
+  EXPECT_EQ(status, err::kPermissionDenied);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+}
+
+// A writer killed at any moment leaves the file either wholly old or wholly new.
+TEST(AtomicReplaceTest, KilledWriterNeverLeavesAPartialFile) {
+  ScratchDir dir;
+  std::string path = dir / "PLAYER.DAT";
+  const std::string first(2 << 20, 'A');
+  const std::string second(3 << 20, 'B');
+  AtomicReplace(path, first);
+  for (int delay_us : {0, 50, 200, 500, 1000, 2000, 4000, 8000, 16000, 32000}) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      for (int round = 0;; ++round) {
+        AtomicReplace(path, round % 2 ? first : second);
+        if (round == 0 && write(ready[1], "r", 1) != 1) _exit(1);
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delay_us));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::optional<std::string> now = ReadFile(path);
+    ASSERT_TRUE(now.has_value());
+    EXPECT_TRUE(*now == first || *now == second)
+        << "partial file of " << now->size() << " bytes after " << delay_us << " us";
+  }
+}
+
+// True once /proc/locks shows a process waiting for a lock.
+bool SomeoneWaitsForALock(pid_t waiter) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, advisory, mode;
+    pid_t pid = 0;
+    fields >> number >> arrow >> kind >> advisory >> mode >> pid;
+    if (arrow == "->" && pid == waiter) return true;
+  }
+  return false;
+}
+
+TEST(FileLockTest, SecondProcessWaitsUntilTheFirstReleases) {
+  ScratchDir dir;
+  std::string lock_path = dir / "MARBLEQ.LCK";
+  std::string marker = dir / "released";
+  auto holder = std::make_unique<FileLock>(lock_path);
+  int trying[2];
+  ASSERT_EQ(pipe(trying), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(trying[0]);
+    if (write(trying[1], "t", 1) != 1) _exit(1);
+    FileLock second(lock_path);
+    _exit(std::filesystem::exists(marker) ? 0 : 2);  // 2: got the lock while it was held
+  }
+  close(trying[1]);
+  char byte = 0;
+  ASSERT_EQ(read(trying[0], &byte, 1), 1);
+  close(trying[0]);
+  bool seen_waiting = false;
+  int status = 0;
+  bool child_ended = false;
+  for (int i = 0; i < 20000 && !seen_waiting && !child_ended; ++i) {
+    seen_waiting = SomeoneWaitsForALock(pid);
+    child_ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!seen_waiting) usleep(500);
+  }
+  WriteFile(marker, "");
+  holder.reset();
+  if (!child_ended) waitpid(pid, &status, 0);
+  EXPECT_TRUE(seen_waiting) << "the second process never waited for the lock";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FileLockTest, CreatesTheLockFileAndReportsFailures) {
+  ScratchDir dir;
+  { FileLock lock(dir / "MARBLEQ.LCK"); }
+  EXPECT_TRUE(std::filesystem::exists(dir / "MARBLEQ.LCK"));
+  { FileLock again(dir / "MARBLEQ.LCK"); }  // released by the first, taken at once
+  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir / "NO/MARBLEQ.LCK"); }), err::kPathNotFound);
+  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir.path()); }), err::kPathFileAccessError);
+}
+
+}  // namespace
+}  // namespace mq::machine
