@@ -26,12 +26,18 @@ class SerialLine {
   void SerialClose();
   void SerialPurgeInput();
   bool SerialCharReady();
-  int SerialReadChar();  // 0 when nothing waits
+  int SerialReadChar();      // 0 when nothing waits
   bool SerialCarrierLost();  // false when no port is open
   void SerialSendString(std::string_view text);
 
   bool IsOpen() const { return endpoint_ != nullptr; }
   int Descriptor() const;
+  // For the waiter, without touching the line: received bytes wait here already, or the line
+  // was found gone (its descriptor would only report the hang-up again).
+  bool HasBufferedInput() const { return !received_.empty(); }
+  bool LossSeen() const { return gone_; }
+  // Why the last SerialOpen found no usable line; empty after a good open.
+  const std::string& LastOpenError() const { return open_error_; }
 
   void SetCarrierEventEnabled(bool enabled) { event_enabled_ = enabled; }
   // True once after the event was raised while enabled.
@@ -39,7 +45,7 @@ class SerialLine {
 
  private:
   void Fill();
-  void RaiseCarrierEvent();
+  void MeetLoss();
 
   EndpointOpener& opener_;
   std::unique_ptr<LineEndpoint> endpoint_;
@@ -47,6 +53,8 @@ class SerialLine {
   bool gone_ = false;
   bool event_enabled_ = false;
   bool event_raised_ = false;
+  bool event_fired_ = false;  // the event fires once for each loss
+  std::string open_error_;
 };
 
 }  // namespace mq::machine

@@ -1,0 +1,17 @@
+#include "machine/descriptor_kind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace mq::machine {
+
+bool IsOpenDescriptor(int fd) {
+  return fd >= 0 && fcntl(fd, F_GETFD) != -1;
+}
+
+bool IsSocketDescriptor(int fd) {
+  struct stat status {};
+  return fd >= 0 && fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+}  // namespace mq::machine

@@ -1,0 +1,95 @@
+#include "machine/serial_line.h"
+
+#include "machine/signals.h"
+
+namespace mq::machine {
+
+namespace {
+
+// Beyond this the kernel's buffer (and flow control) holds what the caller types.
+constexpr size_t kMostBuffered = 4096;
+
+}  // namespace
+
+void SerialLine::SerialOpen(int port, int16_t& status, int /*data_bits*/, int /*parity*/,
+                            int32_t /*speed*/, int /*flow*/, bool fossil) {
+  SerialClose();
+  open_error_.clear();
+  endpoint_ = opener_.Open(port, &open_error_);
+  if (endpoint_ == nullptr && open_error_.empty()) open_error_ = "the line cannot be opened";
+  gone_ = false;
+  event_raised_ = false;
+  event_fired_ = false;
+  if (fossil) status = endpoint_ ? kFossilPresent : 0;
+}
+
+void SerialLine::SerialClose() {
+  endpoint_.reset();
+  received_.clear();
+}
+
+void SerialLine::SerialPurgeInput() {
+  Fill();
+  received_.clear();
+}
+
+bool SerialLine::SerialCharReady() {
+  Fill();
+  return !received_.empty();
+}
+
+int SerialLine::SerialReadChar() {
+  Fill();
+  if (received_.empty()) return 0;
+  int code = received_.front();
+  received_.pop_front();
+  return code;
+}
+
+bool SerialLine::SerialCarrierLost() {
+  if (!endpoint_) return false;
+  return gone_ || HangupSignalled() || !endpoint_->CarrierPresent();
+}
+
+void SerialLine::SerialSendString(std::string_view text) {
+  if (!endpoint_ || text.empty()) return;
+  if (gone_ || HangupSignalled() || !endpoint_->Write(text)) MeetLoss();
+}
+
+int SerialLine::Descriptor() const {
+  return endpoint_ ? endpoint_->Descriptor() : -1;
+}
+
+bool SerialLine::TakeCarrierEvent() {
+  bool raised = event_raised_;
+  event_raised_ = false;
+  return raised;
+}
+
+void SerialLine::Fill() {
+  if (!endpoint_) return;
+  if (gone_ || HangupSignalled()) {
+    MeetLoss();
+    return;
+  }
+  char buffer[512];
+  while (received_.size() < kMostBuffered) {
+    int n = endpoint_->Read(buffer, sizeof buffer);
+    if (n == 0) return;
+    if (n < 0) {
+      MeetLoss();
+      return;
+    }
+    received_.insert(received_.end(), buffer, buffer + n);
+  }
+}
+
+void SerialLine::MeetLoss() {
+  gone_ = true;
+  if (event_enabled_ && !event_fired_) {
+    event_raised_ = true;
+    event_fired_ = true;
+  }
+}
+
+}  // namespace mq::machine

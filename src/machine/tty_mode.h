@@ -1,0 +1,39 @@
+#pragma once
+// A terminal line held by the door: raw mode with the door's flow control while held, the
+// settings as found once released.
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+namespace mq::machine {
+
+class TtyMode {
+ public:
+  // Puts the terminal on `fd` in raw mode: no echo, no line editing, no signals from keys, no
+  // output processing, one byte at a time, RTS/CTS and XON/XOFF flow control. Speed, character
+  // size, parity and CLOCAL stay as found. HUPCL is cleared so that closing never drops DTR.
+  // nullptr with *error set when `fd` is no terminal or refuses the settings.
+  static std::unique_ptr<TtyMode> Apply(int fd, std::string* error);
+  // Puts the found settings back, except HUPCL, which stays clear: the caller's call goes on
+  // after the door, and a last close with HUPCL set would hang up.
+  ~TtyMode();
+  TtyMode(const TtyMode&) = delete;
+  TtyMode& operator=(const TtyMode&) = delete;
+
+  // True when the device reports modem status lines (a UART or USB adapter, not a pty).
+  bool HasModemLines() const;
+  // Carrier detect; true on a device without modem lines.
+  bool CarrierDetected() const;
+
+ private:
+  TtyMode(int fd, const termios& found) : fd_(fd), found_(found) {}
+
+  int fd_;
+  termios found_;
+};
+
+// The raw settings TtyMode applies to `found`; pure, for the tests.
+termios RawLineSettings(const termios& found);
+
+}  // namespace mq::machine

@@ -1,0 +1,136 @@
+#include "machine/input_waiter.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "machine/local_keyboard.h"
+#include "machine/serial_line.h"
+#include "machine/signals.h"
+
+namespace mq::machine {
+namespace {
+
+// A wait that should end at once is given ten minutes; an alarm ends the test long before.
+constexpr int kForever = 600000;
+
+class TestKeyboard final : public LocalKeyboard {
+ public:
+  std::string ReadKey() override { return {}; }
+  int Descriptor() const override { return fd; }
+  int PendingMilliseconds() const override { return pending; }
+  int fd = -1;
+  int pending = -1;
+};
+
+class PollWaiterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHangupSignalForTests();
+    InstallLineSignals();
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair_), 0);
+    opener_->MapPort(1, "fd:" + std::to_string(pair_[0]) + ":raw");
+    int16_t status = 0;
+    line_.SerialOpen(1, status, 0, 0, 0, 3, true);
+    ASSERT_EQ(status, kFossilPresent);
+    alarm(60);  // a wait that never ends fails the test instead of hanging it
+  }
+  void TearDown() override {
+    alarm(0);
+    line_.SerialClose();
+    close(pair_[0]);
+    close(pair_[1]);
+    ResetHangupSignalForTests();
+  }
+  void Type(const char* bytes) { ASSERT_GT(write(pair_[1], bytes, strlen(bytes)), 0); }
+
+  int pair_[2] = {-1, -1};
+  std::unique_ptr<EndpointOpener> opener_ = MakeSystemEndpointOpener();
+  SerialLine line_{*opener_};
+  TestKeyboard keyboard_;
+  int before_waits_ = 0;
+  PollWaiter waiter_{line_, keyboard_, [this] { ++before_waits_; }};
+};
+
+TEST_F(PollWaiterTest, ReturnsWhenTheCallerTypes) {
+  Type("k");
+  waiter_.WaitForInput(kForever);
+  EXPECT_EQ(before_waits_, 1);
+  EXPECT_EQ(line_.SerialReadChar(), 'k');
+}
+
+TEST_F(PollWaiterTest, ReturnsAtOnceForBytesAlreadyBufferedInTheLine) {
+  Type("ab");
+  waiter_.WaitForInput(kForever);
+  ASSERT_EQ(line_.SerialReadChar(), 'a');  // 'b' now waits in the line, none in the socket
+  waiter_.WaitForInput(kForever);
+  EXPECT_EQ(line_.SerialReadChar(), 'b');
+}
+
+TEST_F(PollWaiterTest, TimesOutWithoutInput) {
+  waiter_.WaitForInput(30);
+  waiter_.WaitForInput(0);
+  waiter_.WaitForInput(-5);
+  EXPECT_EQ(before_waits_, 3);
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+}
+
+TEST_F(PollWaiterTest, ReturnsWhenAKeyIsPressedOrAHeldByteFallsDue) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  keyboard_.fd = keys[0];
+  ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
+  waiter_.WaitForInput(kForever);
+
+  char byte;
+  ASSERT_EQ(read(keys[0], &byte, 1), 1);
+  keyboard_.pending = 20;  // a lone Escape becomes a key by itself soon
+  waiter_.WaitForInput(kForever);
+  close(keys[0]);
+  close(keys[1]);
+}
+
+TEST_F(PollWaiterTest, ReturnsWhenTheCallerHangsUp) {
+  close(pair_[1]);
+  pair_[1] = socket(AF_UNIX, SOCK_STREAM, 0);  // keep TearDown's close harmless
+  waiter_.WaitForInput(kForever);
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_TRUE(line_.SerialCarrierLost());
+  waiter_.WaitForInput(20);  // the line, once found gone, no longer wakes the wait
+}
+
+TEST_F(PollWaiterTest, ReturnsOnAHangupSignal) {
+  pid_t parent = getpid();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    usleep(100000);
+    kill(parent, SIGTERM);
+    _exit(0);
+  }
+  waiter_.WaitForInput(kForever);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(HangupSignalled());
+  EXPECT_TRUE(line_.SerialCarrierLost());
+  waiter_.WaitForInput(kForever);  // signalled before the wait: no wait at all
+}
+
+TEST(LineSignalsTest, HangupAndTerminateSetTheFlagAndPipeIsIgnored) {
+  for (int signal_number : {SIGHUP, SIGTERM}) {
+    ResetHangupSignalForTests();
+    InstallLineSignals();
+    ASSERT_FALSE(HangupSignalled());
+    raise(signal_number);
+    EXPECT_TRUE(HangupSignalled()) << signal_number;
+  }
+  raise(SIGPIPE);  // would end the test program if not ignored
+  ResetHangupSignalForTests();
+}
+
+}  // namespace
+}  // namespace mq::machine

@@ -1,0 +1,181 @@
+#include "machine/serial_line.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "fakes/fake_endpoint.h"
+#include "machine/signals.h"
+
+namespace mq::machine {
+namespace {
+
+class SerialLineTest : public ::testing::Test {
+ protected:
+  void Open(bool fossil = true) {
+    int16_t status = 0;
+    line_.SerialOpen(1, status, 0, 0, 0, 3, fossil);
+    line_.SetCarrierEventEnabled(true);
+  }
+
+  fakes::FakeLineState state_;
+  fakes::FakeOpener opener_{state_};
+  SerialLine line_{opener_};
+};
+
+TEST_F(SerialLineTest, StatusWordTellsWhetherTheLineOpened) {
+  struct Case {
+    bool refuse_open;
+    bool fossil;
+    int16_t status_before;
+    int16_t status_after;
+    bool open;
+  } cases[] = {
+      {false, true, 0, kFossilPresent, true},
+      {true, true, 0x1954, 0, false},
+      {false, false, 5, 5, true},  // direct: the interrupt line is kept, unused
+      {true, false, 0, 0, false},  // direct: a failed open is not reported
+  };
+  for (const Case& c : cases) {
+    fakes::FakeLineState state;
+    state.refuse_open = c.refuse_open;
+    fakes::FakeOpener opener(state);
+    SerialLine line(opener);
+    int16_t status = c.status_before;
+    line.SerialOpen(2, status, 0, 0, 0, 3, c.fossil);
+    EXPECT_EQ(status, c.status_after) << c.refuse_open << c.fossil;
+    EXPECT_EQ(line.IsOpen(), c.open);
+    EXPECT_EQ(opener.last_port, 2);
+    EXPECT_EQ(line.LastOpenError().empty(), c.open);
+  }
+}
+
+TEST_F(SerialLineTest, ReadsReceivedBytesInOrderAndZeroWhenNoneWaits) {
+  Open();
+  EXPECT_FALSE(line_.SerialCharReady());
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  state_.input = "a\xe1\r";
+  EXPECT_TRUE(line_.SerialCharReady());
+  EXPECT_EQ(line_.SerialReadChar(), 'a');
+  EXPECT_TRUE(line_.HasBufferedInput());
+  EXPECT_EQ(line_.SerialReadChar(), 0xe1);  // bytes above 127 are codes, never negative
+  EXPECT_EQ(line_.SerialReadChar(), '\r');
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_FALSE(line_.SerialCharReady());
+}
+
+TEST_F(SerialLineTest, PurgeDiscardsBufferedAndWaitingBytes) {
+  Open();
+  state_.input = "xy";
+  ASSERT_TRUE(line_.SerialCharReady());  // now buffered in the line
+  state_.input = "z";                    // and more still waiting at the endpoint
+  line_.SerialPurgeInput();
+  EXPECT_FALSE(line_.SerialCharReady());
+  state_.input = "q";
+  EXPECT_EQ(line_.SerialReadChar(), 'q');
+}
+
+TEST_F(SerialLineTest, NoOpenPortIsQuiet) {
+  EXPECT_FALSE(line_.SerialCarrierLost());
+  EXPECT_FALSE(line_.SerialCharReady());
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_EQ(line_.Descriptor(), -1);
+  line_.SerialSendString("nobody");
+  EXPECT_FALSE(line_.TakeCarrierEvent());
+}
+
+TEST_F(SerialLineTest, SendsEveryByteInOrder) {
+  Open();
+  line_.SerialSendString("\x1b[2J\xdb\xff");
+  line_.SerialSendString("ok");
+  EXPECT_EQ(state_.sent, "\x1b[2J\xdb\xffok");
+  EXPECT_FALSE(line_.TakeCarrierEvent());
+}
+
+TEST_F(SerialLineTest, SendStopsAtTheLossAndRaisesTheEventOnce) {
+  Open();
+  state_.hang_up_after = 3;
+  line_.SerialSendString("hello");
+  EXPECT_EQ(state_.sent, "hel");
+  EXPECT_TRUE(line_.SerialCarrierLost());
+  EXPECT_TRUE(line_.TakeCarrierEvent());
+  EXPECT_FALSE(line_.TakeCarrierEvent());
+  line_.SerialSendString("more");
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_EQ(state_.sent, "hel");
+  EXPECT_FALSE(line_.TakeCarrierEvent());
+}
+
+TEST_F(SerialLineTest, ReadMeetingALostCarrierRaisesTheEvent) {
+  Open();
+  state_.input = "k";
+  state_.carrier = false;
+  EXPECT_TRUE(line_.SerialCarrierLost());
+  EXPECT_FALSE(line_.TakeCarrierEvent());  // asking about the carrier is no event
+  EXPECT_EQ(line_.SerialReadChar(), 'k');  // what arrived before the loss is still read
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_TRUE(line_.TakeCarrierEvent());
+  EXPECT_TRUE(line_.LossSeen());
+  EXPECT_FALSE(line_.SerialCharReady());
+  EXPECT_FALSE(line_.TakeCarrierEvent());
+}
+
+TEST_F(SerialLineTest, DisabledEventIsNotRaised) {
+  Open();
+  line_.SetCarrierEventEnabled(false);
+  state_.carrier = false;
+  line_.SerialSendString("x");
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_FALSE(line_.TakeCarrierEvent());
+  EXPECT_TRUE(line_.SerialCarrierLost());
+}
+
+TEST_F(SerialLineTest, CloseGivesTheLineBackAndReopenWorks) {
+  Open();
+  state_.input = "ab";
+  ASSERT_EQ(line_.SerialReadChar(), 'a');
+  line_.SerialClose();
+  EXPECT_FALSE(line_.IsOpen());
+  EXPECT_EQ(state_.closes, 1);
+  EXPECT_TRUE(state_.carrier);  // closing never hangs up
+  EXPECT_FALSE(line_.SerialCarrierLost());
+
+  int16_t status = 0;
+  line_.SerialOpen(1, status, 0, 0, 0, 3, true);
+  EXPECT_EQ(status, kFossilPresent);
+  EXPECT_EQ(state_.opens, 2);
+  state_.input = "c";
+  EXPECT_EQ(line_.SerialReadChar(), 'c');
+  line_.SerialSendString("back");
+  EXPECT_EQ(state_.sent, "back");
+}
+
+TEST_F(SerialLineTest, ReopenAfterALossStartsAFreshWatch) {
+  Open();
+  state_.carrier = false;
+  line_.SerialSendString("x");
+  ASSERT_TRUE(line_.TakeCarrierEvent());
+  state_.carrier = true;  // the caller is there again when the line is opened anew
+  int16_t status = 0;
+  line_.SerialOpen(1, status, 0, 0, 0, 3, true);
+  EXPECT_FALSE(line_.SerialCarrierLost());
+  line_.SerialSendString("y");
+  EXPECT_EQ(state_.sent, "y");
+  state_.carrier = false;
+  line_.SerialSendString("z");
+  EXPECT_TRUE(line_.TakeCarrierEvent());
+}
+
+TEST_F(SerialLineTest, HangupSignalCountsAsALostCarrier) {
+  InstallLineSignals();
+  Open();
+  raise(SIGHUP);
+  EXPECT_TRUE(HangupSignalled());
+  EXPECT_TRUE(line_.SerialCarrierLost());
+  line_.SerialSendString("late");
+  EXPECT_EQ(state_.sent, "");
+  EXPECT_TRUE(line_.TakeCarrierEvent());
+  ResetHangupSignalForTests();
+}
+
+}  // namespace
+}  // namespace mq::machine
