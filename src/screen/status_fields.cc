@@ -11,7 +11,6 @@ namespace mq::screen {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
-constexpr int kLastColumn = 80;
 constexpr int kTitleSpan = 79;
 
 // The counters are 16-bit fields of the call record.
