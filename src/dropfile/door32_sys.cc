@@ -1,0 +1,91 @@
+#include "dropfile/door32_sys.h"
+
+#include "dropfile/check_drop_file.h"
+#include "dropfile/text_drop_io.h"
+#include "dropfile/text_fields.h"
+#include "dropfile/text_rules.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+namespace {
+
+using C = CallRecord;
+
+constexpr TextField kFields[kDoor32SysLines] = {
+    Int16(&C::Door32CommType),    // 1
+    Int32(&C::Door32Handle),      // 2
+    Custom(),                     // 3 baud rate
+    PassText(),                   // 4 BBS software
+    Int16(&C::UserRecordNumber),  // 5
+    Text(&C::UserName),           // 6 real name
+    Text(&C::AliasName),          // 7
+    Int32(&C::SecurityLevel),     // 8
+    Custom(),                     // 9 minutes left
+    Custom(),                     // 10 emulation
+    Custom(),                     // 11 node number
+};
+
+void ReadSpeed(const std::string& line, CallRecord& call) {
+  if (call.Door32CommType == 0) {
+    call.BaudText = "LOCAL";
+    call.LocalMode = 1;
+    call.ComPort = 0;
+  } else {
+    call.BaudText = line;
+    call.LocalMode = 0;
+    call.ComPort = 1;
+  }
+  call.DteRateText = call.BaudText;
+}
+
+void ReadLine(int number, const std::string& line, CallRecord& call) {
+  switch (number) {
+    case 3:
+      ReadSpeed(line, call);
+      break;
+    case 9: {
+      int32_t minutes = Int32Value(line);
+      call.TimeLeftAtEntry =
+          static_cast<int16_t>(minutes > kMostMinutesLeft ? kMostMinutesLeft : FitInt16(minutes));
+      break;
+    }
+    case 10:
+      call.ColorMode = Int16Value(line) >= 1 ? -1 : 0;
+      break;
+    case 11: {
+      int16_t node = Int16Value(line);
+      call.NodeNumber = node < 1 ? int16_t{1} : node;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+std::string WriteNothing(int, const CallRecord&, const std::vector<std::string>&) {
+  return {};
+}
+
+constexpr TextLayout kLayout{kFields, ReadLine, WriteNothing};
+
+}  // namespace
+
+void ParseDoor32Sys(std::string_view bytes, const machine::DateTime& now, CallRecord& call) {
+  call.DropFileKind = kDoor32Sys;
+  machine::AtLocation(kDoor32SysCode, [&] {
+    std::vector<std::string> lines = ReadLines(bytes, kDoor32SysLines, true);
+    ReadFields(kLayout, lines, call);
+    call.LocalScreen = -1;
+    call.LogonTime = machine::FormatHourMinute(now);
+    call.LogonMinutes = MinutesOfDay(now);
+    call.TimesOn = 1;
+    call.LastCallDate = "01-01-80";
+    call.DropLines = std::move(lines);
+  });
+}
+
+void ReadDoor32Sys(DropContext& ctx) {
+  ReadTextDropFile(ctx, ctx.call.DropFilePath, kDoor32Sys, kDoor32SysCode, ParseDoor32Sys);
+}
+
+}  // namespace mq::dropfile

@@ -1,0 +1,141 @@
+#include "dropfile/sfdoors_dat.h"
+
+#include <limits>
+
+#include "dropfile/check_drop_file.h"
+#include "dropfile/text_drop_io.h"
+#include "dropfile/text_fields.h"
+#include "dropfile/text_rules.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+namespace {
+
+using C = CallRecord;
+
+constexpr TextField kFields[kSfdoorsDatLines] = {
+    Int16(&C::UserRecordNumber),               // 1
+    Text(&C::UserName),                        // 2
+    Text(&C::Password),                        // 3
+    Text(&C::FirstName),                       // 4
+    Custom(),                                  // 5 connect speed, 0 for local
+    Int16(&C::ComPort),                        // 6
+    Int16(&C::TimeLeftAtEntry, &C::TimeLeft),  // 7 minutes left
+    PassInt32(),                               // 8
+    PassText(),                                // 9
+    Custom(),                                  // 10 ANSI: TRUE or FALSE
+    Int32(&C::SecurityLevel),                  // 11
+    Int32(&C::Uploads),                        // 12
+    Int32(&C::Downloads),                      // 13
+    Int16(&C::TimeAllowed),                    // 14
+    Custom(),                                  // 15 logon time in seconds since midnight
+    Custom(),                                  // 16 a count of minutes
+    PassText(),                                // 17
+    PassText(),                                // 18
+    PassText(),                                // 19
+    PassText(),                                // 20
+    Custom(),                                  // 21 error-correcting connection TRUE/FALSE
+    PassText(),                                // 22
+    PassText(),                                // 23
+    Int16(&C::NodeNumber),                     // 24
+    PassInt32(),                               // 25
+    Int32(&C::FilesToday),                     // 26
+    Int32(&C::DailyDownloadLimitK),            // 27
+    Int32(&C::DailyDownloadK),                 // 28
+    Int32(&C::TotalUploadK),                   // 29
+    Int32(&C::TotalDownloadK),                 // 30
+    Text(&C::HomePhone),                       // 31
+    Text(&C::City),                            // 32
+    PassText(),                                // 33 optional
+};
+
+// Seconds since midnight as hours ":" minutes, without leading zeros (32700 gives 9:5).
+std::string HoursColonMinutes(int32_t seconds) {
+  return DecimalText(seconds / 3600) + ":" + DecimalText(seconds % 3600 / 60);
+}
+
+// Line 16 is held in seconds; a count too large for that is an overflow.
+void CheckMinutesHeldAsSeconds(const std::string& line) {
+  int64_t seconds = int64_t{Int32Value(line)} * 60;
+  if (seconds > std::numeric_limits<int32_t>::max() ||
+      seconds < std::numeric_limits<int32_t>::min()) {
+    throw machine::Failure(machine::err::kOverflow, 0, "number too large for its field");
+  }
+}
+
+void ReadLine(int number, const std::string& line, CallRecord& call) {
+  switch (number) {
+    case 5:
+      call.BaudText = NumericValue(line) == 0 ? "LOCAL" : line;
+      break;
+    case 10:
+      if (EqualsIgnoreCase(line, "TRUE")) call.AnsiTerminal = call.ColorMode = -1;
+      break;
+    case 15:
+      call.LogonTime = HoursColonMinutes(Int32Value(line));
+      break;
+    case 16:
+      CheckMinutesHeldAsSeconds(line);
+      break;
+    case 21:
+      if (EqualsIgnoreCase(line, "TRUE")) call.ErrorCorrected = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string WriteLine(int number, const CallRecord& call, const std::vector<std::string>& held) {
+  const std::string& line = LineAt(held, number);
+  switch (number) {
+    case 5:
+      return call.BaudText == "LOCAL" ? "0" : call.BaudText;
+    case 15:
+    case 16:
+      return DecimalText(Int32Value(line));
+    case 21:
+      return call.ErrorCorrected == 1 ? "TRUE" : "FALSE";
+    default:
+      return line;  // line 10, given back as read
+  }
+}
+
+constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+
+// mm-dd-yy of a date.
+std::string ShortDate(const machine::DateTime& now) {
+  std::string date = machine::FormatDate(now);  // mm-dd-yyyy
+  return date.substr(0, 6) + date.substr(date.size() - 2);
+}
+
+}  // namespace
+
+void ParseSfdoorsDat(std::string_view bytes, const machine::DateTime& now, CallRecord& call) {
+  call.DropFileKind = kSfdoorsDat;
+  call.LocalScreen = -1;
+  call.LastCallDate = ShortDate(now);
+  call.LogonTime = machine::FormatHourMinute(now);
+  call.LogonMinutes = MinutesOfDay(now);
+  call.TimesOn = 1;
+  machine::AtLocation(kSfdoorsDatCode, [&] {
+    std::vector<std::string> lines = ReadLines(bytes, kSfdoorsDatLines, true);
+    ReadFields(kLayout, lines, call);
+    call.DropLines = std::move(lines);
+  });
+}
+
+std::string FormatSfdoorsDat(const CallRecord& call) {
+  std::vector<std::string> lines = WriteFields(kLayout, call, call.DropLines);
+  if (lines.back().empty()) lines.pop_back();
+  return JoinCrLf(lines);
+}
+
+void ReadSfdoorsDat(DropContext& ctx) {
+  ReadTextDropFile(ctx, ctx.call.DropFilePath, kSfdoorsDat, kSfdoorsDatCode, ParseSfdoorsDat);
+}
+
+void WriteSfdoorsDat(DropContext& ctx) {
+  WriteTextDropFile(ctx.call.DropFilePath, kSfdoorsDatCode, FormatSfdoorsDat(ctx.call));
+}
+
+}  // namespace mq::dropfile

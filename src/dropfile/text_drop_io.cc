@@ -1,0 +1,29 @@
+#include "dropfile/text_drop_io.h"
+
+#include <optional>
+
+#include "dropfile/check_drop_file.h"
+#include "machine/dos_files.h"
+#include "machine/dos_path.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+
+void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t code,
+                      TextParser parse) {
+  ctx.call.DropFileKind = kind;
+  machine::AtLocation(code, [&] {
+    CheckDropFile(ctx, path, code);
+    std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(path));
+    // Gone between the check and the read: the same end as a missing file.
+    if (!bytes)
+      throw machine::Failure(machine::err::kFileNotFound, code, "drop file vanished: " + path);
+    parse(*bytes, ctx.clock.Now(), ctx.call);
+  });
+}
+
+void WriteTextDropFile(const std::string& path, int16_t code, std::string_view bytes) {
+  machine::AtLocation(code, [&] { machine::AtomicReplace(machine::ResolveDosPath(path), bytes); });
+}
+
+}  // namespace mq::dropfile

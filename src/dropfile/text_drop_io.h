@@ -1,0 +1,21 @@
+#pragma once
+// The file side of the text drop files: the pure parsers and formatters do the rest.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dropfile/drop_context.h"
+
+namespace mq::dropfile {
+
+using TextParser = void (*)(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
+
+// Sets DropFileKind, checks that the file at `path` (DOS-style) exists, reads it and parses it.
+// A Failure without a location gets `code`.
+void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t code,
+                      TextParser parse);
+// Replaces the file at `path` (DOS-style) with the bytes, keeping its mode; a Failure without a
+// location gets `code`.
+void WriteTextDropFile(const std::string& path, int16_t code, std::string_view bytes);
+
+}  // namespace mq::dropfile

@@ -1,0 +1,106 @@
+#include "dropfile/text_fields.h"
+
+#include "dropfile/text_rules.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+
+using Kind = TextField::Kind;
+
+void ReadFields(const TextLayout& layout, const std::vector<std::string>& lines, CallRecord& call) {
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const TextField& field = layout.fields[i];
+    const std::string& line = LineAt(lines, static_cast<int>(i + 1));
+    switch (field.kind) {
+      case Kind::kText:
+        call.*field.text = line;
+        break;
+      case Kind::kInt16:
+        call.*field.int16_in = Int16Value(line);
+        break;
+      case Kind::kInt32:
+        call.*field.int32 = Int32Value(line);
+        break;
+      case Kind::kPassText:
+        break;
+      case Kind::kPassInt16:
+        Int16Value(line);
+        break;
+      case Kind::kPassInt32:
+        Int32Value(line);
+        break;
+      case Kind::kCustom:
+        layout.read_custom(static_cast<int>(i + 1), line, call);
+        break;
+    }
+  }
+}
+
+std::vector<std::string> WriteFields(const TextLayout& layout, const CallRecord& call,
+                                     const std::vector<std::string>& held) {
+  std::vector<std::string> out;
+  out.reserve(layout.fields.size());
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const TextField& field = layout.fields[i];
+    int number = static_cast<int>(i + 1);
+    const std::string& line = LineAt(held, number);
+    switch (field.kind) {
+      case Kind::kText:
+        out.push_back(call.*field.text);
+        break;
+      case Kind::kInt16:
+        out.push_back(DecimalText(call.*field.int16_out));
+        break;
+      case Kind::kInt32:
+        out.push_back(DecimalText(call.*field.int32));
+        break;
+      case Kind::kPassText:
+        out.push_back(line);
+        break;
+      case Kind::kPassInt16:
+        out.push_back(DecimalText(Int16Value(line)));
+        break;
+      case Kind::kPassInt32:
+        out.push_back(DecimalText(Int32Value(line)));
+        break;
+      case Kind::kCustom:
+        out.push_back(layout.write_custom(number, call, held));
+        break;
+    }
+  }
+  return out;
+}
+
+const std::string& LineAt(const std::vector<std::string>& lines, int number) {
+  static const std::string kEmpty;
+  if (number < 1 || static_cast<size_t>(number) > lines.size()) return kEmpty;
+  return lines[static_cast<size_t>(number - 1)];
+}
+
+int16_t YesFlag(std::string_view text) {
+  return text == "Y" ? -1 : 0;
+}
+
+std::string YesNo(bool yes) {
+  return yes ? "Y" : "N";
+}
+
+int16_t HourMinuteValue(std::string_view hh_mm) {
+  std::string_view last_two = hh_mm.size() > 2 ? hh_mm.substr(hh_mm.size() - 2) : hh_mm;
+  return FitInt16(int64_t{Int16Value(hh_mm.substr(0, 2))} * 60 + Int16Value(last_two));
+}
+
+int16_t ComPortNumber(std::string_view com_text, int16_t code) {
+  if (com_text.size() < 3) {
+    throw machine::Failure(
+        machine::err::kIllegalFunctionCall, code,
+        "port line too short to hold a port number: \"" + std::string(com_text) + "\"");
+  }
+  return Int16Value(com_text.substr(3));
+}
+
+int16_t MinutesOfDay(const machine::DateTime& t) {
+  return static_cast<int16_t>(t.hour * 60 + t.minute);
+}
+
+}  // namespace mq::dropfile

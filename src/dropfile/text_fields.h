@@ -1,0 +1,83 @@
+#pragma once
+// Table-driven lines of the text drop files. Most lines move one field of the call record in and
+// out; lines whose rule is the format's own are marked kCustom and handled by the format's code,
+// in line order, so that the first bad line is the one reported.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dropfile/call_record.h"
+#include "machine/clock.h"
+
+namespace mq::dropfile {
+
+struct TextField {
+  enum class Kind : uint8_t { kText, kInt16, kInt32, kPassText, kPassInt16, kPassInt32, kCustom };
+  Kind kind = Kind::kCustom;
+  std::string CallRecord::*text = nullptr;
+  int16_t CallRecord::*int16_in = nullptr;
+  int16_t CallRecord::*int16_out = nullptr;  // usually the same field; TimeLeft for minutes left
+  int32_t CallRecord::*int32 = nullptr;
+};
+
+constexpr TextField Text(std::string CallRecord::*field) {
+  return {TextField::Kind::kText, field, nullptr, nullptr, nullptr};
+}
+constexpr TextField Int16(int16_t CallRecord::*field) {
+  return {TextField::Kind::kInt16, nullptr, field, field, nullptr};
+}
+constexpr TextField Int16(int16_t CallRecord::*in, int16_t CallRecord::*out) {
+  return {TextField::Kind::kInt16, nullptr, in, out, nullptr};
+}
+constexpr TextField Int32(int32_t CallRecord::*field) {
+  return {TextField::Kind::kInt32, nullptr, nullptr, nullptr, field};
+}
+// Held only to be given back: as read, or as its numeric value in decimal.
+constexpr TextField PassText() {
+  return {TextField::Kind::kPassText};
+}
+constexpr TextField PassInt16() {
+  return {TextField::Kind::kPassInt16};
+}
+constexpr TextField PassInt32() {
+  return {TextField::Kind::kPassInt32};
+}
+constexpr TextField Custom() {
+  return {TextField::Kind::kCustom};
+}
+
+// The format's own lines: reading one line (1-based number) into the record, and the text of one
+// line to write back.
+using CustomReader = void (*)(int number, const std::string& line, CallRecord& call);
+using CustomWriter = std::string (*)(int number, const CallRecord& call,
+                                     const std::vector<std::string>& held);
+
+struct TextLayout {
+  std::span<const TextField> fields;  // line n is fields[n - 1]
+  CustomReader read_custom;
+  CustomWriter write_custom;
+};
+
+// Reads every line of the layout from lines (which has at least as many entries).
+void ReadFields(const TextLayout& layout, const std::vector<std::string>& lines, CallRecord& call);
+// The lines to write back; held are the lines as the reader kept them.
+std::vector<std::string> WriteFields(const TextLayout& layout, const CallRecord& call,
+                                     const std::vector<std::string>& held);
+
+// Line `number` (1-based) of the held lines, empty when there is none.
+const std::string& LineAt(const std::vector<std::string>& lines, int number);
+// -1 when the text is exactly "Y", else 0.
+int16_t YesFlag(std::string_view text);
+// "Y" or "N".
+std::string YesNo(bool yes);
+// Minutes since midnight from an hh:mm text: its first two characters times 60 plus its last two.
+int16_t HourMinuteValue(std::string_view hh_mm);
+// The port number after the first three characters of a COM line ("COM2:" gives 2); a line too
+// short to cut them off is Failure(err::kIllegalFunctionCall, code).
+int16_t ComPortNumber(std::string_view com_text, int16_t code);
+// Minutes since midnight of a time.
+int16_t MinutesOfDay(const machine::DateTime& t);
+
+}  // namespace mq::dropfile
