@@ -134,6 +134,7 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 }
 
 void AtomicReplace(const std::string& path, std::string_view contents) {
+  if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to replace");
   std::string target = ReplaceTarget(path);
   std::string temp_path;
   int fd = CreateTempFile(target, temp_path);
@@ -149,6 +150,7 @@ void AtomicReplace(const std::string& path, std::string_view contents) {
 }
 
 void AppendToFile(const std::string& path, std::string_view contents) {
+  if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to append to");
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) ThrowFileFailure(errno, "cannot open for appending", path);
   int error = WriteAll(fd, contents);

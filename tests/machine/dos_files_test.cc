@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "machine/failure.h"
 #include "machine/file_errors.h"
@@ -192,20 +190,6 @@ TEST(AtomicReplaceTest, KilledWriterNeverLeavesAPartialFile) {
   }
 }
 
-// True once /proc/locks shows a process waiting for a lock.
-bool SomeoneWaitsForALock(pid_t waiter) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream fields(line);
-    std::string number, arrow, kind, advisory, mode;
-    pid_t pid = 0;
-    fields >> number >> arrow >> kind >> advisory >> mode >> pid;
-    if (arrow == "->" && pid == waiter) return true;
-  }
-  return false;
-}
-
 TEST(FileLockTest, SecondProcessWaitsUntilTheFirstReleases) {
   ScratchDir dir;
   std::string lock_path = dir / "MARBLEQ.LCK";
@@ -224,17 +208,11 @@ TEST(FileLockTest, SecondProcessWaitsUntilTheFirstReleases) {
   char byte = 0;
   ASSERT_EQ(read(trying[0], &byte, 1), 1);
   close(trying[0]);
-  bool seen_waiting = false;
   int status = 0;
-  bool child_ended = false;
-  for (int i = 0; i < 20000 && !seen_waiting && !child_ended; ++i) {
-    seen_waiting = SomeoneWaitsForALock(pid);
-    child_ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!seen_waiting) usleep(500);
-  }
+  bool seen_waiting = testing::AwaitLockWait(pid, &status);
   WriteFile(marker, "");
   holder.reset();
-  if (!child_ended) waitpid(pid, &status, 0);
+  waitpid(pid, &status, 0);  // reaped already when it ended early
   EXPECT_TRUE(seen_waiting) << "the second process never waited for the lock";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

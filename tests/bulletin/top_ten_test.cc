@@ -1,0 +1,285 @@
+#include "bulletin/top_ten.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "machine/dos_files.h"
+#include "machine/failure.h"
+#include "support/scratch_dir.h"
+
+namespace mq::bulletin {
+namespace {
+
+using testing::CurrentDir;
+using testing::ReadFile;
+using testing::RunUnprivileged;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+const TopTenDoor kDoor{"Marble Quiz", "MARBLEQ"};
+const machine::DateTime kNow{2026, 12, 21, 9, 5, 0, 0};
+
+std::string NoNameRows(int count, const std::string& row = " 0 ,NO NAME\r\n") {
+  std::string rows;
+  for (int i = 0; i < count; ++i) rows += row;
+  return rows;
+}
+
+int FailureNumberOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const machine::Failure& failure) {
+    return failure.error_number();
+  }
+  return 0;
+}
+
+class TopTenFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { chmod(dir_.path().c_str(), 0755); }
+
+  // One update in the game directory; returns BulletinName as the door would keep it.
+  std::string Update(int32_t score, const std::string& user) {
+    std::string bulletin_name = "unchanged";
+    TopTenUpdate(score, user, kDoor, kNow, bulletin_name);
+    return bulletin_name;
+  }
+
+  ScratchDir dir_;
+  CurrentDir here_{dir_.path()};
+};
+
+TEST_F(TopTenFilesTest, FirstCallEverCreatesTheListWithTheCaller) {
+  EXPECT_EQ(Update(70, "JOHN SMITH"), "MARBLEQ.BLT");
+  EXPECT_EQ(ReadFile("MARBLEQ.BUL"), "MARBLEQ.BLT\r\n 70 ,John Smith\r\n" + NoNameRows(9));
+  EXPECT_TRUE(std::filesystem::exists("MARBLEQ.BLT"));
+  EXPECT_TRUE(std::filesystem::exists("MARBLEQG.BLT"));
+  EXPECT_TRUE(std::filesystem::exists("MARBLEQ.LCK"));
+}
+
+TEST_F(TopTenFilesTest, WritesTheThreeFilesByteForByte) {
+  WriteFile("MARBLEQ.BUL", "MARBLEQ.BLT\r\n 85 ,John Smith\r\n 70 ,Mary O'Neil-Jones\r\n" +
+                               NoNameRows(8, "0,NO NAME\r\n"));
+  Update(90, "JOHN Q PUBLIC");
+  EXPECT_EQ(ReadFile("MARBLEQ.BUL"),
+            "MARBLEQ.BLT\r\n 90 ,John Q Public\r\n 85 ,John Smith\r\n 70 ,Mary O'Neil-Jones\r\n" +
+                NoNameRows(7));
+  EXPECT_EQ(ReadFile("MARBLEQ.BLT"),
+            "                           Marble Quiz Top Ten Scores\r\n"
+            "                      Last updated on 12-21-2026 at 09:05\r\n"
+            "===============================================================================\r\n"
+            "           1. John Q Public                                     90\r\n"
+            "           2. John Smith                                        85\r\n"
+            "           3. Mary O'Neil-Jones                                 70\r\n"
+            "           4. NO NAME                                            0\r\n"
+            "           5. NO NAME                                            0\r\n"
+            "           6. NO NAME                                            0\r\n"
+            "           7. NO NAME                                            0\r\n"
+            "           8. NO NAME                                            0\r\n"
+            "           9. NO NAME                                            0\r\n"
+            "          10. NO NAME                                            0\r\n"
+            "===============================================================================\r\n");
+  const std::string rule = "\x1b[1;33;40m" + std::string(79, '\xCD') + "\r\n";
+  EXPECT_EQ(ReadFile("MARBLEQG.BLT"),
+            "\x1b[1;37;40m\x1b[27CMarble Quiz Top Ten Scores\r\n"
+            "\x1b[1;32;40m\x1b[22CLast updated on 12-21-2026 at 09:05\r\n" +
+                rule +
+                "\x1b[1;31;40m\x1b[11C 1. John Q Public\x1b[1;31;40m\x1b[32C        90\r\n"
+                "\x1b[1;36;40m\x1b[11C 2. John Smith\x1b[1;36;40m\x1b[35C        85\r\n"
+                "\x1b[1;36;40m\x1b[11C 3. Mary O'Neil-Jones\x1b[1;36;40m\x1b[28C        70\r\n"
+                "\x1b[1;36;40m\x1b[11C 4. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
+                "\x1b[1;36;40m\x1b[11C 5. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
+                "\x1b[1;36;40m\x1b[11C 6. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
+                "\x1b[1;36;40m\x1b[11C 7. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
+                "\x1b[1;36;40m\x1b[11C 8. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
+                "\x1b[1;36;40m\x1b[11C 9. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
+                "\x1b[1;36;40m\x1b[10C 10. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n" +
+                rule);
+}
+
+TEST_F(TopTenFilesTest, DataFileShorterThanTenBytesIsDeletedAndCreatedAnew) {
+  WriteFile("MARBLEQ.BUL", "MARBLEQ\r\n");
+  Update(70, "JOHN SMITH");
+  EXPECT_EQ(ReadFile("MARBLEQ.BUL"), "MARBLEQ.BLT\r\n 70 ,John Smith\r\n" + NoNameRows(9));
+}
+
+TEST_F(TopTenFilesTest, DataFileWithTooFewLinesIsAFailureAndIsKept) {
+  const std::string short_list = "MARBLEQ.BLT\r\n 85 ,John Smith\r\n";
+  WriteFile("MARBLEQ.BUL", short_list);
+  EXPECT_EQ(FailureNumberOf([&] { Update(70, "JOHN SMITH"); }), machine::err::kInputPastEnd);
+  EXPECT_EQ(ReadFile("MARBLEQ.BUL"), short_list);
+  EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BLT"));
+}
+
+TEST_F(TopTenFilesTest, FilesSpelledInSmallLettersAreFound) {
+  WriteFile("marbleq.bul", "marbleq.blt\r\n" + NoNameRows(10));
+  Update(50, "AL BUNDY");
+  EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BUL"));
+  EXPECT_EQ(ReadFile("marbleq.bul"), "marbleq.blt\r\n 50 ,Al Bundy\r\n" + NoNameRows(9));
+  EXPECT_TRUE(std::filesystem::exists("marbleq.blt"));
+  EXPECT_TRUE(std::filesystem::exists("marbleqG.blt"));
+}
+
+TEST_F(TopTenFilesTest, BulletinOnAMappedDrive) {
+  std::filesystem::create_directories(dir_ / "c/bbs");
+  setenv("QLWORK_DRIVE_C", (dir_ / "c").c_str(), 1);
+  WriteFile("MARBLEQ.BUL", "C:\\BBS\\BLT5.TXT\r\n" + NoNameRows(10));
+  EXPECT_EQ(Update(50, "AL BUNDY"), "C:\\BBS\\BLT5.TXT");
+  unsetenv("QLWORK_DRIVE_C");
+  EXPECT_TRUE(ReadFile(dir_ / "c/bbs/BLT5.TXT")->starts_with("                           Marble"));
+  EXPECT_TRUE(ReadFile(dir_ / "c/bbs/BLT5G.TXT")->starts_with("\x1b[1;37;40m"));
+}
+
+TEST_F(TopTenFilesTest, BulletinPathThatCannotBeCreatedChangesNothing) {
+  unsetenv("QLWORK_DRIVE_Q");
+  for (const std::string& bulletin : {std::string("Q:\\BBS\\BLT5.TXT"), dir_ / "NO/BLT5.TXT"}) {
+    const std::string list = bulletin + "\r\n 85 ,John Smith\r\n" + NoNameRows(9);
+    WriteFile("MARBLEQ.BUL", list);
+    EXPECT_EQ(FailureNumberOf([&] { Update(90, "MARY JONES"); }), machine::err::kPathNotFound);
+    EXPECT_EQ(ReadFile("MARBLEQ.BUL"), list);
+  }
+}
+
+// The game directory is unwritable for the door: each file keeps its previous contents, and the
+// failure carries "Permission denied". The second case fails on the data file itself.
+TEST_F(TopTenFilesTest, UnwritableDirectoryKeepsThePreviousList) {
+  std::filesystem::create_directories(dir_ / "open");
+  chmod((dir_ / "open").c_str(), 0777);
+  WriteFile("MARBLEQ.LCK", "");
+  chmod("MARBLEQ.LCK", 0666);
+  for (const std::string& bulletin : {std::string("MARBLEQ.BLT"), dir_ / "open/TOP.BLT"}) {
+    const std::string list = bulletin + "\r\n 85 ,John Smith\r\n" + NoNameRows(9);
+    WriteFile("MARBLEQ.BUL", list);
+    chmod("MARBLEQ.BUL", 0644);
+    chmod(dir_.path().c_str(), 0555);
+    int status =
+        RunUnprivileged([&] { return FailureNumberOf([&] { Update(90, "MARY JONES"); }); });
+    chmod(dir_.path().c_str(), 0755);
+    if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
+    EXPECT_EQ(status, machine::err::kPermissionDenied) << bulletin;
+    EXPECT_EQ(ReadFile("MARBLEQ.BUL"), list) << bulletin;
+  }
+  EXPECT_TRUE(ReadFile(dir_ / "open/TOP.BLT")->find("Mary Jones") != std::string::npos);
+}
+
+bool IsWholeBulletin(const std::optional<std::string>& text) {
+  return !text || (machine::SplitTextLines(*text).size() == 14 && text->ends_with("\r\n"));
+}
+
+// A door killed at any moment of its update leaves every file whole.
+TEST_F(TopTenFilesTest, KilledUpdateLeavesWholeFiles) {
+  Update(1, "FIRST PLAYER");
+  for (int delay_us : {0, 100, 300, 1000, 3000, 10000, 30000}) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      if (write(ready[1], "r", 1) != 1) _exit(1);
+      for (int round = 0;; ++round) Update(round % 100, "PLAYER " + std::to_string(round % 7));
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delay_us));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::optional<std::string> data = ReadFile("MARBLEQ.BUL");
+    ASSERT_TRUE(data.has_value());
+    TopTenList list;
+    EXPECT_NO_THROW(ParseTopTenData(*data, list)) << "after " << delay_us << " us:\n" << *data;
+    EXPECT_TRUE(IsWholeBulletin(ReadFile("MARBLEQ.BLT"))) << delay_us;
+    EXPECT_TRUE(IsWholeBulletin(ReadFile("MARBLEQG.BLT"))) << delay_us;
+  }
+}
+
+// Doors on several nodes update at the same moment: every score lands.
+TEST_F(TopTenFilesTest, ConcurrentUpdatesAllLand) {
+  constexpr int kNodes = 5;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> nodes;
+  for (int node = 0; node < kNodes; ++node) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(start[1]);
+      char byte = 0;
+      if (read(start[0], &byte, 1) != 1) _exit(1);
+      for (int player = 0; player < 2; ++player) {
+        int number = node * 2 + player;
+        Update(10 + number, "PLAYER " + std::string(1, static_cast<char>('A' + number)));
+      }
+      _exit(0);
+    }
+    nodes.push_back(pid);
+  }
+  close(start[0]);
+  ASSERT_EQ(write(start[1], std::string(kNodes, 'g').data(), kNodes), kNodes);
+  close(start[1]);
+  for (pid_t pid : nodes) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TopTenList list;
+  ParseTopTenData(*ReadFile("MARBLEQ.BUL"), list);
+  for (int row = 1; row <= kTopTenRows; ++row) {
+    int number = kTopTenRows - row;
+    EXPECT_EQ(list.Scores[row], 10 + number) << row;
+    EXPECT_EQ(list.Names[row], "Player " + std::string(1, static_cast<char>('A' + number))) << row;
+  }
+}
+
+TEST_F(TopTenFilesTest, PromptReadsTheBulletinNameOrDeletesADamagedFile) {
+  std::string bulletin_name = "kept";
+  EXPECT_EQ(ReadTopTenBulletinName("MARBLEQ", bulletin_name), TopTenDataState::kMissing);
+  EXPECT_EQ(bulletin_name, "kept");
+  EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BUL"));
+
+  WriteFile("MARBLEQ.BUL", "BLT\r\n");
+  EXPECT_EQ(ReadTopTenBulletinName("MARBLEQ", bulletin_name), TopTenDataState::kDamaged);
+  EXPECT_EQ(bulletin_name, "kept");
+  EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BUL"));
+
+  WriteFile("MARBLEQ.BUL", "C:\\BBS\\BLT5.TXT\r\n 85 ,John Smith\r\n");
+  EXPECT_EQ(ReadTopTenBulletinName(" MARBLEQ ", bulletin_name), TopTenDataState::kFound);
+  EXPECT_EQ(bulletin_name, "C:\\BBS\\BLT5.TXT");
+
+  WriteFile("MARBLEQ.BUL",
+            "\x1a"
+            "0123456789");
+  EXPECT_EQ(FailureNumberOf([&] { ReadTopTenBulletinName("MARBLEQ", bulletin_name); }),
+            machine::err::kInputPastEnd);
+}
+
+// The prompt on one node waits while another node rewrites the list, and then finds the new
+// list instead of deleting what it saw before.
+TEST_F(TopTenFilesTest, PromptWaitsForAnUpdateOnAnotherNode) {
+  WriteFile("MARBLEQ.BUL", "BLT\r\n");
+  auto writer = std::make_unique<machine::FileLock>(GameLockPath());
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string bulletin_name;
+    TopTenDataState state = ReadTopTenBulletinName("MARBLEQ", bulletin_name);
+    _exit(state == TopTenDataState::kFound && bulletin_name == "NEW.BLT" ? 0 : 1);
+  }
+  int status = 0;
+  bool waited = testing::AwaitLockWait(pid, &status);
+  machine::AtomicReplace("MARBLEQ.BUL", "NEW.BLT\r\n" + NoNameRows(10));
+  writer.reset();
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(std::filesystem::exists("MARBLEQ.BUL"));
+}
+
+}  // namespace
+}  // namespace mq::bulletin
