@@ -1,0 +1,45 @@
+#pragma once
+// USERS.SYS: PCBoard's fixed-field copy of the caller's user entry, written for doors beside
+// PCBOARD.SYS. The door reads it with the PCBOARD.SYS beside it, PCBOARD.DAT and the caller's
+// user record, and at exit updates all three. Two forms: 258 bytes below version 1500, 285 bytes
+// (with the alias) from 1500 on.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "dropfile/call_record.h"
+#include "dropfile/drop_context.h"
+#include "dropfile/record_bytes.h"
+#include "machine/clock.h"
+
+namespace mq::dropfile {
+
+inline constexpr int16_t kUsersSysAliasVersion = 1500;
+
+// The record size of a version: 258, or 285 from version 1500 on.
+size_t UsersSysSizeFor(int16_t version);
+
+// PCBoard's day number of a date (days counted from 1900, low 16 bits).
+int16_t DayNumber(int year, int month, int day);
+// The day number of a yymmdd expiry date; a blank or all-zero date gives 0. Years 00-79 are
+// 2000-2079, 80-99 are 1980-1999, the same span PCBoard's day numbers cover.
+int16_t ExpiryDayNumber(std::string_view yymmdd);
+
+// Fills the call from the record and keeps the image (UsersSysImage). The image must hold the
+// record size of its version; a shorter one throws Failure (err::kInputPastEnd).
+void ParseUsersSys(ConstBytes image, CallRecord& call);
+
+// The kept image with the fields the exit writes, `now` as the last time on. A PageLength or
+// DeleteFlag outside 0-255 or minutes on-line beyond 16 bits throw Failure (err::kOverflow).
+std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTime& now);
+
+// Reads the PCBOARD.SYS beside USERS.SYS, PCBOARD.DAT, the user record and USERS.SYS (kind 2).
+// A PCBOARD.SYS shorter than 128 bytes shows "Error reading PCBOARD.SYS" on the sysop's screen,
+// waits 4 seconds and ends the program (ProgramEnd{0}) with nothing logged or written.
+void ReadUsersSys(DropContext& ctx);
+// Writes the user record, the PCBOARD.SYS beside USERS.SYS and USERS.SYS back; all three are
+// prepared and checked before the first byte is written.
+void WriteUsersSys(DropContext& ctx);
+
+}  // namespace mq::dropfile
