@@ -91,13 +91,13 @@ size_t UsersSysSizeFor(int16_t version) {
   return version >= kUsersSysAliasVersion ? kUsersSysLongSize : kUsersSysShortSize;
 }
 
-int16_t DayNumber(int year, int month, int day) {
+uint16_t DayNumber(int year, int month, int day) {
   int64_t days = (int64_t{year} * 36525 - 69397500) / 100 + day;
   if (month >= 1 && month <= 12) days += kDaysBefore[month - 1];
-  return Low16(days);
+  return static_cast<uint16_t>(days);
 }
 
-int16_t ExpiryDayNumber(std::string_view yymmdd) {
+uint16_t ExpiryDayNumber(std::string_view yymmdd) {
   int yy = NumberAt(yymmdd, 1), month = NumberAt(yymmdd, 3), day = NumberAt(yymmdd, 5);
   if (yy == 0 && month == 0 && day == 0) return 0;
   int year = (yy >= 0 && yy < 80 ? 2000 : 1900) + yy;
@@ -140,7 +140,7 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
   PutInt32(image, kDailyBytes, call.DailyDownloadBytes);
   if (size == kUsersSysLongSize) PutText(image, kAlias, kAliasWidth, call.AliasName);
   PutInt16(image, kMinutesOnLine, minutes_on_line);
-  PutInt16(image, kExpiry, ExpiryDayNumber(call.ExpirationDate));
+  PutInt16(image, kExpiry, Low16(ExpiryDayNumber(call.ExpirationDate)));
   PutInt16(image, kLastConference, call.LastConference);
   PutInt32(image, kTotalDownload, call.TotalDownloadBytes);
   PutInt32(image, kTotalUpload, call.TotalUploadBytes);

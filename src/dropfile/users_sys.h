@@ -20,11 +20,12 @@ inline constexpr int16_t kUsersSysAliasVersion = 1500;
 // The record size of a version: 258, or 285 from version 1500 on.
 size_t UsersSysSizeFor(int16_t version);
 
-// PCBoard's day number of a date (days counted from 1900, low 16 bits).
-int16_t DayNumber(int year, int month, int day);
+// PCBoard's day number of a date: days counted from 1900, the low 16 bits (stored in an int16
+// field, so from 1990 on the field reads negative as a signed number).
+uint16_t DayNumber(int year, int month, int day);
 // The day number of a yymmdd expiry date; a blank or all-zero date gives 0. Years 00-79 are
 // 2000-2079, 80-99 are 1980-1999, the same span PCBoard's day numbers cover.
-int16_t ExpiryDayNumber(std::string_view yymmdd);
+uint16_t ExpiryDayNumber(std::string_view yymmdd);
 
 // Fills the call from the record and keeps the image (UsersSysImage). The image must hold the
 // record size of its version; a shorter one throws Failure (err::kInputPastEnd).

@@ -1,0 +1,236 @@
+#include "dropfile/users_sys.h"
+
+#include <gtest/gtest.h>
+
+#include "dropfile/pcboard_fixtures.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+namespace {
+
+using namespace fixtures;
+
+std::vector<Field> UsersFields(int version, const std::vector<Field>& changes = {}) {
+  std::vector<Field> fields = UsersSysFields(version);
+  if (version >= 1500) fields = With(fields, AliasFields(1, "QUIZMASTER"));
+  return With(fields, changes);
+}
+
+std::vector<uint8_t> UsersImage(int version, const std::vector<Field>& changes = {}) {
+  return Bytes(
+      Record(UsersSysSizeFor(static_cast<int16_t>(version)), UsersFields(version, changes), 5));
+}
+
+CallRecord Parsed(const std::vector<uint8_t>& image) {
+  CallRecord call;
+  ParseUsersSys(image, call);
+  return call;
+}
+
+const machine::DateTime kNow{2026, 12, 21, 10, 7, 0, 0};
+
+TEST(UsersSysTest, DayNumbers) {
+  struct Case {
+    int year, month, day, number;
+  } cases[] = {
+      {1993, 12, 24, 34326}, {1994, 1, 1, 34334},  {2000, 3, 1, 36585}, {1994, 12, 31, 34698},
+      {1900, 1, 1, 1},       {1994, 13, 1, 34334}, {1994, 0, 1, 34334},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DayNumber(c.year, c.month, c.day), c.number) << c.year << "-" << c.month;
+  }
+  EXPECT_EQ(DayNumber(2027, 12, 31), 46751);
+  EXPECT_EQ(DayNumber(2079, 6, 6), 0);  // the count wraps after 65535 days
+}
+
+TEST(UsersSysTest, ExpiryDayNumbers) {
+  struct Case {
+    std::string yymmdd;
+    int number;
+  } cases[] = {
+      {"941231", 34698}, {"931224", 34326}, {"000000", 0},     {"      ", 0},
+      {"", 0},           {"991231", 36524}, {"000301", 36585},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpiryDayNumber(c.yymmdd), c.number) << c.yymmdd;
+  // Two-digit years below 80 are this century's.
+  EXPECT_EQ(ExpiryDayNumber("271231"), 46751);
+}
+
+TEST(UsersSysTest, RecordSizeFollowsTheVersion) {
+  EXPECT_EQ(UsersSysSizeFor(1499), 258u);
+  EXPECT_EQ(UsersSysSizeFor(1500), 285u);
+  EXPECT_EQ(UsersSysSizeFor(-1), 258u);
+  EXPECT_EQ(Parsed(UsersImage(1499)).UsersSysImage.size(), 258u);
+  EXPECT_EQ(Parsed(UsersImage(1500)).UsersSysImage.size(), 285u);
+}
+
+TEST(UsersSysTest, ReadsTheCallersEntry) {
+  CallRecord call = Parsed(UsersImage(1500));
+  EXPECT_EQ(call.UsersSysVersion, 1500);
+  EXPECT_EQ(call.UserName, "JOHN SMITH");
+  EXPECT_EQ(call.City, "HOMETOWN, ST");
+  EXPECT_EQ(call.Password, "SECRET");
+  EXPECT_EQ(call.DataPhone, std::string("555-123-4567\0\0", 14));
+  EXPECT_EQ(call.HomePhone, std::string("555-765-4321\0\0", 14));
+  EXPECT_EQ(call.ExpertMode, "Y");
+  EXPECT_EQ(call.Protocol, "Z");
+  EXPECT_EQ(call.SecurityLevel, 20);
+  EXPECT_EQ(call.TimesOn, 42);
+  EXPECT_EQ(call.PageLength, 23);
+  EXPECT_EQ(call.Uploads, 7);
+  EXPECT_EQ(call.Downloads, 9);
+  EXPECT_EQ(call.DailyDownloadBytes, 102400);
+  EXPECT_EQ(call.Comment, "LIKES TRIVIA");
+  EXPECT_EQ(call.ElapsedTimeOn, 100);
+  EXPECT_EQ(call.LastConference, 3);
+  EXPECT_EQ(call.TotalDownloadBytes, 5000000);
+  EXPECT_EQ(call.TotalUploadBytes, 250000);
+  EXPECT_EQ(call.DeleteFlag, 0);
+  EXPECT_EQ(call.MessagesRead, 120);
+  EXPECT_EQ(call.MessagesLeft, 11);
+  EXPECT_EQ(call.AliasName, "QUIZMASTER");
+}
+
+TEST(UsersSysTest, FieldRules) {
+  struct Case {
+    int version;
+    std::vector<Field> fields;
+    std::string what;
+    std::function<bool(const CallRecord&)> holds;
+  } cases[] = {
+      {1500,
+       {Byte(258, '0')},
+       "flag character 0: no alias",
+       [](auto& c) { return c.AliasName.empty(); }},
+      {1500,
+       {Byte(258, 0)},
+       "flag byte 0 reads the alias",
+       [](auto& c) { return c.AliasName == "QUIZMASTER"; }},
+      {1500,
+       {Byte(258, 1)},
+       "flag byte 1 reads the alias",
+       [](auto& c) { return c.AliasName == "QUIZMASTER"; }},
+      {1499, {}, "no alias in the short form", [](auto& c) { return c.AliasName.empty(); }},
+      {1499,
+       {Nul(40, 26, "JOHN SMITH")},
+       "name with NULs",
+       [](auto& c) { return c.UserName == "JOHN SMITH"; }},
+      {1499,
+       {Text(40, 26, "  JOHN SMITH")},
+       "name with blanks",
+       [](auto& c) { return c.UserName == "JOHN SMITH"; }},
+      {1499, {Byte(140, 0)}, "not expert", [](auto& c) { return c.ExpertMode == "N"; }},
+      {1499,
+       {Byte(140, 'Y')},
+       "only byte 1 is expert",
+       [](auto& c) { return c.ExpertMode == "N"; }},
+      {1499,
+       {Text(104, 14, " 555")},
+       "phone trimmed of blanks",
+       [](auto& c) { return c.DataPhone == "555"; }},
+      {1499, {Byte(236, 200)}, "delete flag byte", [](auto& c) { return c.DeleteFlag == 200; }},
+      {1499, {Int16(145, -3)}, "security int16", [](auto& c) { return c.SecurityLevel == -3; }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.holds(Parsed(UsersImage(c.version, c.fields)))) << c.what;
+  }
+}
+
+TEST(UsersSysTest, EveryShortLengthIsAnError) {
+  for (int version : {1499, 1500}) {
+    std::vector<uint8_t> whole = UsersImage(version);
+    for (size_t length = 0; length < whole.size(); ++length) {
+      CallRecord call;
+      std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(length));
+      try {
+        ParseUsersSys(part, call);
+        ADD_FAILURE() << version << " " << length;
+      } catch (const machine::Failure& failure) {
+        EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd);
+      }
+      EXPECT_TRUE(call.UsersSysImage.empty());
+    }
+  }
+}
+
+// Fields the door rewrites at exit when nothing changed during the call: the updated flag, the
+// last time on, and in the long form the alias padded with blanks.
+std::vector<Field> ExitChanges(int version) {
+  std::vector<Field> changes = {Byte(39, 1), Text(134, 6, "10:07")};
+  if (version >= 1500) changes.push_back(Text(259, 26, "QUIZMASTER"));
+  return changes;
+}
+
+CallRecord UnchangedCall(int version) {
+  CallRecord call = Parsed(UsersImage(version));
+  call.ExpirationDate = "941231";
+  return call;
+}
+
+TEST(UsersSysTest, AnUnchangedCallRewritesOnlyTheExitFields) {
+  for (int version : {1499, 1500}) {
+    EXPECT_EQ(ApplyUsersSys(UnchangedCall(version), kNow),
+              UsersImage(version, ExitChanges(version)))
+        << version;
+  }
+}
+
+TEST(UsersSysTest, WritesTheCallersNewStatistics) {
+  CallRecord call = UnchangedCall(1500);
+  call.TimeAdjust = -5;
+  call.ExpirationDate = "000000";
+  call.SecurityLevel = 70000;
+  call.PageLength = 255;
+  call.Uploads = 8;
+  call.Downloads = 65536 + 10;
+  call.DailyDownloadBytes = -1;
+  call.AliasName = "THE QUIZ MASTER OF THE BOARD";
+  call.Protocol = "X";
+  call.LastConference = 9;
+  call.TotalDownloadBytes = 6000000;
+  call.TotalUploadBytes = 1;
+  call.DeleteFlag = 255;
+  call.MessagesRead = 121;
+  call.MessagesLeft = 12;
+  // Fields the door never writes, changed in the call record, stay as the file had them.
+  call.UserName = "SOMEONE ELSE";
+  call.TimesOn = 1;
+  call.ExpertMode = "N";
+  call.Comment = "CHANGED";
+  call.City = call.Password = call.DataPhone = call.HomePhone = "CHANGED";
+  std::vector<Field> expected = ExitChanges(1500);
+  for (const Field& field :
+       {Int16(220, 95), Int16(222, 0), Int16(145, 70000 - 65536), Byte(149, 255), Int16(150, 8),
+        Int16(152, 10), Int32(154, -1), Text(259, 26, "THE QUIZ MASTER OF THE BOA"),
+        Text(141, 1, "X"), Int16(226, 9), Int32(228, 6000000), Int32(232, 1), Byte(236, 255),
+        Int32(250, 121), Int32(254, 12)}) {
+    expected.push_back(field);
+  }
+  EXPECT_EQ(ApplyUsersSys(call, kNow), UsersImage(1500, expected));
+}
+
+TEST(UsersSysTest, ValuesThatDoNotFitStopTheWrite) {
+  struct Case {
+    std::function<void(CallRecord&)> change;
+    std::string what;
+  } cases[] = {
+      {[](CallRecord& c) { c.PageLength = 256; }, "page length"},
+      {[](CallRecord& c) { c.DeleteFlag = -1; }, "delete flag"},
+      {[](CallRecord& c) { c.ElapsedTimeOn = 32767, c.TimeAdjust = 1; }, "minutes on-line"},
+  };
+  for (const Case& c : cases) {
+    CallRecord call = UnchangedCall(1499);
+    c.change(call);
+    try {
+      ApplyUsersSys(call, kNow);
+      ADD_FAILURE() << c.what;
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kOverflow) << c.what;
+    }
+  }
+  CallRecord none;
+  EXPECT_THROW(ApplyUsersSys(none, kNow), machine::Failure);
+}
+
+}  // namespace
+}  // namespace mq::dropfile
