@@ -1,0 +1,145 @@
+#include "support/caller_screen.h"
+
+#include <vterm.h>
+
+#include <array>
+#include <cstdint>
+
+namespace mq::testing {
+
+namespace {
+
+// CP437 0x80-0xFF in Unicode: the caller's terminal shows the PC character set.
+constexpr std::array<uint16_t, 128> kHighHalf = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// ANSI colour order (red = 1) to PC order (red = 4).
+constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    AppendUtf8(out, byte < 0x80 ? byte : kHighHalf[byte - 0x80]);
+  }
+  return out;
+}
+
+char Cp437Byte(uint32_t code) {
+  if (code == 0) return ' ';
+  if (code < 0x80) return static_cast<char>(code);
+  for (size_t i = 0; i < kHighHalf.size(); ++i) {
+    if (kHighHalf[i] == code) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+int PcColour(const VTermColor& colour, int fallback, bool bright) {
+  if ((colour.type & VTERM_COLOR_DEFAULT_MASK) != 0 || !VTERM_COLOR_IS_INDEXED(&colour)) {
+    return fallback + (bright ? 8 : 0);
+  }
+  int index = colour.indexed.idx;
+  if (index >= 16) return fallback;
+  return kAnsiToPc[index % 8] + ((index >= 8 || bright) ? 8 : 0);
+}
+
+}  // namespace
+
+CallerScreen::CallerScreen() : vterm_(vterm_new(kRows, kColumns)) {
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &CallerScreen::OnOutput, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_reset(screen_, 1);
+}
+
+CallerScreen::~CallerScreen() {
+  vterm_free(vterm_);
+}
+
+void CallerScreen::OnOutput(const char* bytes, size_t length, void* self) {
+  static_cast<CallerScreen*>(self)->output_.append(bytes, length);
+}
+
+void CallerScreen::Feed(std::string_view bytes,
+                        const std::function<void(const std::string&)>& answer) {
+  // Byte by byte, so that an answer carries the cursor as it was at its request.
+  std::string text = Cp437ToUtf8(bytes);
+  for (char c : text) {
+    vterm_input_write(vterm_, &c, 1);
+    if (output_.empty()) continue;
+    std::string reply;
+    reply.swap(output_);
+    if (answer && reply.size() > 2 && reply.back() == 'R') answer(reply);
+  }
+}
+
+ScreenCell CallerScreen::Cell(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  ScreenCell result;
+  result.byte = Cp437Byte(cell.chars[0]);
+  result.fore = PcColour(cell.fg, 7, cell.attrs.bold);
+  result.back = PcColour(cell.bg, 0, false) & 7;
+  result.blink = cell.attrs.blink;
+  if (cell.attrs.reverse) std::swap(result.fore, result.back);
+  return result;
+}
+
+std::string CallerScreen::Row(int row) const {
+  std::string text;
+  for (int column = 1; column <= kColumns; ++column) text += Cell(row, column).byte;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> CallerScreen::Rows() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= kRows; ++row) rows.push_back(Row(row));
+  return rows;
+}
+
+bool CallerScreen::Shows(std::string_view text) const {
+  for (int row = 1; row <= kRows; ++row) {
+    if (Row(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int CallerScreen::CursorRow() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row + 1;
+}
+
+int CallerScreen::CursorColumn() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col + 1;
+}
+
+}  // namespace mq::testing
