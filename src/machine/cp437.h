@@ -1,0 +1,16 @@
+#pragma once
+// The PC character set (code page 437) on today's terminals: every code is a picture, 0-31 and 127
+// included, so nothing from the screen model ever reaches a terminal as a control code.
+#include <cstdint>
+#include <string>
+
+namespace mq::machine {
+
+// The Unicode character showing the same picture (code 0 and 255 show as a blank).
+char32_t Cp437ToUnicode(uint8_t code);
+// A printable ASCII character that stands in for the picture on a terminal without UTF-8.
+char Cp437ToAscii(uint8_t code);
+// Appends `ch` as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
+
+}  // namespace mq::machine

@@ -1,0 +1,108 @@
+#include "machine/terminal_renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "machine/cp437.h"
+
+namespace mq::machine {
+
+namespace {
+
+constexpr int kRows = VideoMemory::kRows, kCols = VideoMemory::kCols;
+
+// PC colour numbers (blue = 1, red = 4) to ANSI ones (red = 1, blue = 4).
+constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+size_t IndexOf(int row, int col) {
+  return static_cast<size_t>((row - 1) * kCols + (col - 1));
+}
+
+bool NamesUtf8(std::string_view locale) {
+  std::string lower;
+  for (char c : locale)
+    lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  for (const char* value : {lc_all, lc_ctype, lang})
+    if (value != nullptr && *value != '\0') return NamesUtf8(value);
+  return false;
+}
+
+void TerminalRenderer::Invalidate() {
+  full_ = true;
+  row_ = col_ = 0;
+  attr_ = -1;
+  cursor_shown_ = -1;
+}
+
+std::string TerminalRenderer::Frame(const LocalScreen& screen) {
+  std::string cells;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) {
+      const Cell& cell = screen.memory.At(row, col);
+      Cell& shown = shown_[IndexOf(row, col)];
+      if (!full_ && cell == shown) continue;
+      MoveTo(cells, row, col);
+      SetAttr(cells, cell.attr);
+      PutGlyph(cells, cell.ch);
+      shown = cell;
+    }
+  }
+  full_ = false;
+
+  std::string out;
+  const bool want_shown = screen.writer.CursorShown();
+  if (!cells.empty() && cursor_shown_ != 0) {
+    out += "\x1b[?25l";  // no cursor flying about while cells are drawn
+    cursor_shown_ = 0;
+  }
+  out += cells;
+  MoveTo(out, screen.writer.Row(), screen.writer.Col());
+  if (cursor_shown_ != (want_shown ? 1 : 0)) {
+    out += want_shown ? "\x1b[?25h" : "\x1b[?25l";
+    cursor_shown_ = want_shown ? 1 : 0;
+  }
+  const int rings = std::clamp(screen.writer.BeepCount() - beeps_, 0, kMaxBellsPerFrame);
+  out.append(static_cast<size_t>(rings), '\a');
+  beeps_ = screen.writer.BeepCount();
+  return out;
+}
+
+void TerminalRenderer::MoveTo(std::string& out, int row, int col) {
+  if (row == row_ && col == col_) return;
+  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  row_ = row;
+  col_ = col;
+}
+
+// Bright foregrounds as 90-97, so that they show bright without depending on how a terminal
+// draws bold.
+void TerminalRenderer::SetAttr(std::string& out, uint8_t attr) {
+  if (attr == attr_) return;
+  const int fore = attr & 7, bright = attr & 8, back = (attr >> 4) & 7, blink = attr & 0x80;
+  out += "\x1b[0;";
+  out += bright ? '9' : '3';
+  out += kAnsiDigit[fore];
+  out += ";4";
+  out += kAnsiDigit[back];
+  if (blink) out += ";5";
+  out += 'm';
+  attr_ = attr;
+}
+
+void TerminalRenderer::PutGlyph(std::string& out, uint8_t ch) {
+  if (utf8_)
+    AppendUtf8(out, Cp437ToUnicode(ch));
+  else
+    out += Cp437ToAscii(ch);
+  // After the last column the terminal's cursor may stand in column 80 or past it.
+  if (++col_ > kCols) row_ = col_ = 0;
+}
+
+}  // namespace mq::machine
