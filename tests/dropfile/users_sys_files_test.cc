@@ -1,0 +1,209 @@
+// ReadUsersSys and WriteUsersSys on real files: USERS.SYS, the PCBOARD.SYS beside it, PCBOARD.DAT
+// and the user file.
+#include <gtest/gtest.h>
+
+#include "dropfile/pcboard_board.h"
+#include "dropfile/pcboard_sys.h"
+#include "dropfile/users_sys.h"
+#include "machine/failure.h"
+#include "machine/program_end.h"
+
+namespace mq::dropfile {
+namespace {
+
+using namespace fixtures;
+
+std::string UsersSys(int version, const std::vector<Field>& changes = {}) {
+  std::vector<Field> fields = UsersSysFields(version);
+  if (version >= 1500) fields = With(fields, AliasFields(1, "QUIZMASTER"));
+  return Record(UsersSysSizeFor(static_cast<int16_t>(version)), With(fields, changes), 5);
+}
+
+class UsersSysFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board_.call.DropFilePath = "C:\\PCB\\USERS.SYS";
+    board_.PutUsersSys(UsersSys(1500));
+  }
+
+  // The exit of a call in which nothing changed; the status line has recomputed the minutes.
+  void ReadAndWriteUnchanged() {
+    ReadUsersSys(board_.ctx);
+    board_.call.TimeLeft = board_.call.TimeLeftAtEntry;
+    board_.call.MinutesUsed = 12;
+    WriteUsersSys(board_.ctx);
+  }
+
+  void ExpectFailureLeavingFiles(const std::function<void()>& fn, int error_number) {
+    auto before = board_.Snapshot();
+    try {
+      fn();
+      ADD_FAILURE() << "no failure";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), error_number) << failure.what();
+      EXPECT_EQ(failure.location(), kUsersSysLocation) << failure.what();
+    }
+    EXPECT_EQ(board_.Snapshot(), before);
+  }
+
+  std::string File(const std::string& path) { return *testing::ReadFile(path); }
+
+  PcboardBoard board_;
+};
+
+TEST_F(UsersSysFilesTest, ReadsTheCallFromTheFourFiles) {
+  ReadUsersSys(board_.ctx);
+  const CallRecord& call = board_.call;
+  EXPECT_EQ(call.DropFileKind, kUsersSys);
+  EXPECT_EQ(call.BaudText, "14400");  // PCBOARD.SYS
+  EXPECT_EQ(call.FirstName, "JOHN");  // PCBOARD.SYS
+  EXPECT_EQ(call.LanguageExt, "");    // not taken in this case
+  EXPECT_EQ(call.MinutesUsed, 0);     // not taken in this case
+  EXPECT_EQ(call.PcbDatPath, "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_EQ(call.LastCallDate, "12-24-93");  // user file
+  EXPECT_EQ(call.ExpirationDate, "941231");  // user file
+  EXPECT_EQ(call.UserName, "JOHN SMITH");    // USERS.SYS
+  EXPECT_EQ(call.Password, "SECRET");        // USERS.SYS
+  EXPECT_EQ(call.ExpertMode, "Y");           // USERS.SYS
+  EXPECT_EQ(call.AliasName, "QUIZMASTER");
+  EXPECT_EQ(call.UsersSysImage.size(), 285u);
+}
+
+TEST_F(UsersSysFilesTest, AnUnchangedCallRewritesOnlyWhatTheExitWrites) {
+  for (int version : {1499, 1500}) {
+    SCOPED_TRACE(version);
+    PcboardBoard board;
+    board.call.DropFilePath = "C:\\PCB\\USERS.SYS";
+    board.PutUsersSys(UsersSys(version) + "tail");
+    std::string sys = File(board.PcboardSysFile()), users = File(board.UsersFile());
+    ReadUsersSys(board.ctx);
+    board.call.TimeLeft = board.call.TimeLeftAtEntry;
+    board.call.MinutesUsed = 12;
+    WriteUsersSys(board.ctx);
+
+    EXPECT_EQ(File(board.PcboardSysFile()), sys);
+    std::vector<Field> exit_fields = {Byte(39, 1), Text(134, 6, "10:07")};
+    if (version >= 1500) exit_fields.push_back(Text(259, 26, "QUIZMASTER"));
+    EXPECT_EQ(File(board.UsersSysFile()), UsersSys(version, exit_fields) + "tail");
+    // The user record takes the caller's details from USERS.SYS: its phones keep their NULs
+    // and its expert byte 1 becomes "Y".
+    std::string record = PcboardBoard::UserRecord(
+        3, With(UserRecordFields(),
+                {Text(61, 13, std::string("555-123-4567\0", 13)),
+                 Text(74, 13, std::string("555-765-4321\0", 13)), Text(98, 1, "Y")}));
+    EXPECT_EQ(File(board.UsersFile()), users.replace(800, 400, record));
+  }
+}
+
+TEST_F(UsersSysFilesTest, MinutesOnLineTakeTheSysopsAdjustment) {
+  ReadUsersSys(board_.ctx);
+  board_.call.TimeAdjust = -5;
+  WriteUsersSys(board_.ctx);
+  std::vector<uint8_t> written = Bytes(File(board_.UsersSysFile()));
+  EXPECT_EQ(GetInt16(written, 220), 95);
+  EXPECT_EQ(static_cast<uint16_t>(GetInt16(written, 222)), 34698);
+}
+
+TEST_F(UsersSysFilesTest, AnExpiryOfZerosIsDayZero) {
+  std::string users = File(board_.UsersFile());
+  board_.PutUsers(users.replace(800 + 185, 6, "000000"));
+  ReadUsersSys(board_.ctx);
+  WriteUsersSys(board_.ctx);
+  EXPECT_EQ(GetInt16(Bytes(File(board_.UsersSysFile())), 222), 0);
+}
+
+TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItEndsWithAMessageOnly) {
+  for (int length : {-1, 0, 127}) {
+    SCOPED_TRACE(length);
+    PcboardBoard board;
+    board.call.DropFilePath = "C:\\PCB\\USERS.SYS";
+    board.PutUsersSys(UsersSys(1500));
+    std::remove(board.PcboardSysFile().c_str());
+    if (length >= 0)
+      board.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()).substr(0, length));
+    auto before = board.Snapshot();
+    try {
+      ReadUsersSys(board.ctx);
+      ADD_FAILURE();
+    } catch (const machine::ProgramEnd& end) {
+      EXPECT_EQ(end.exit_code, 0);
+    }
+    EXPECT_EQ(board.Snapshot(), before);
+    EXPECT_EQ(board.local.writer.BeepCount(), 1);
+    EXPECT_EQ(board.ScreenRow(1).substr(0, 26), "Error reading PCBOARD.SYS ");
+    EXPECT_EQ(board.clock.slept_ms(), 4000);
+  }
+}
+
+TEST_F(UsersSysFilesTest, BlankConnectSpeedEndsQuietly) {
+  board_.PutPcboardSys(Record(kPcboardSysSize, With(PcboardSysFields(), {Text(18, 5, "")})));
+  auto before = board_.Snapshot();
+  EXPECT_THROW(ReadUsersSys(board_.ctx), machine::ProgramEnd);
+  EXPECT_EQ(board_.Snapshot(), before);
+  EXPECT_EQ(board_.local.writer.BeepCount(), 0);
+}
+
+TEST_F(UsersSysFilesTest, BrokenInputEndsWithAnErrorAt55AndWritesNothing) {
+  struct Case {
+    std::string what;
+    std::function<void(PcboardBoard&)> breakage;
+    int error_number;
+  } cases[] = {
+      {"no USERS.SYS", [](PcboardBoard& b) { std::remove(b.UsersSysFile().c_str()); },
+       machine::err::kFileNotFound},
+      {"USERS.SYS of 257 bytes",
+       [](PcboardBoard& b) { b.PutUsersSys(UsersSys(1499).substr(0, 257)); },
+       machine::err::kInputPastEnd},
+      {"version 1500 in 284 bytes",
+       [](PcboardBoard& b) { b.PutUsersSys(UsersSys(1500).substr(0, 284)); },
+       machine::err::kInputPastEnd},
+      {"PCBOARD.DAT of 118 lines",
+       [](PcboardBoard& b) { b.PutPcboardDat(PcboardDatText("C:\\PCB\\MAIN\\USERS", "0", 118)); },
+       machine::err::kInputPastEnd},
+      {"record beyond the end",
+       [](PcboardBoard& b) {
+         b.PutPcboardSys(Record(kPcboardSysSize, With(PcboardSysFields(), {Int16(23, 9)})));
+       },
+       machine::err::kBadRecordNumber},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PcboardBoard board;
+    board.call.DropFilePath = "C:\\PCB\\USERS.SYS";
+    board.PutUsersSys(UsersSys(1500));
+    c.breakage(board);
+    auto before = board.Snapshot();
+    try {
+      ReadUsersSys(board.ctx);
+      ADD_FAILURE();
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), c.error_number) << failure.what();
+      EXPECT_EQ(failure.location(), kUsersSysLocation);
+    }
+    EXPECT_EQ(board.Snapshot(), before);
+  }
+}
+
+TEST_F(UsersSysFilesTest, AValueThatDoesNotFitStopsTheExitBeforeAnyWrite) {
+  struct Case {
+    int32_t security;
+    int16_t page_length;
+  } cases[] = {{256, 23}, {20, 256}};
+  for (const Case& c : cases) {
+    ReadUsersSys(board_.ctx);
+    board_.call.SecurityLevel = c.security;
+    board_.call.PageLength = c.page_length;
+    ExpectFailureLeavingFiles([&] { WriteUsersSys(board_.ctx); }, machine::err::kOverflow);
+  }
+}
+
+TEST_F(UsersSysFilesTest, PcbdatNamesPcboardDatHereToo) {
+  std::remove(board_.Path("pcb/pcboard.dat").c_str());
+  testing::WriteFile(board_.Path("main.dat"), PcboardDatText("C:\\PCB\\MAIN\\USERS"));
+  ScopedEnv pcbdat("PCBDAT", "C:\\MAIN.DAT");
+  ReadAndWriteUnchanged();
+  EXPECT_EQ(board_.call.PcbDatPath, "C:\\MAIN.DAT");
+}
+
+}  // namespace
+}  // namespace mq::dropfile
