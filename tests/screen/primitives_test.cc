@@ -131,6 +131,18 @@ TEST(ClrMolTest, OnTheLastTextRowTheSysopsWindowDoesNotScroll) {
   EXPECT_EQ(h.LocalRow(23), std::string(10, ' ') + std::string(70, 'x'));
 }
 
+TEST(ClrMolTest, NegativeWidthBlanksNothingButStillPlacesTheCursor) {
+  ScreenHarness h;
+  FillLocalRows(h, 6, 6, 'x');
+  ClrMol(h.ctx, 6, 10, -3, 0);
+  EXPECT_EQ(h.TakeSent(),
+            "\x1b[6;10f\x1b[0;30;40m\x1b[0m"
+            "\x1b[1;37;40m"
+            "\x1b[6;10f\x1b[0;30;40m\x1b[0m");
+  EXPECT_EQ(h.LocalRow(6), std::string(80, 'x'));
+  EXPECT_EQ(h.cursor.CursorCol, 10);
+}
+
 TEST(ClrEolTest, BlanksToTheEndOfTheLine) {
   ScreenHarness h;
   CallerScreen caller;
