@@ -20,12 +20,12 @@ namespace mq::dropfile {
 // (kind 1) is read or written reports 50 too, and every failure while USERS.SYS (kind 2) and its
 // companions PCBOARD.SYS, PCBOARD.DAT and the user file are read or written reports 55.
 //
-//   | Location | Where                                                         |
-//   |----------|---------------------------------------------------------------|
-//   | 50       | ReadPcboardSys, WritePcboardSys (PCBOARD.SYS, PCBOARD.DAT,    |
-//   |          | user file), and CheckDropFile of PCBOARD.SYS                  |
+//   | Location | Where                                                          |
+//   |----------|----------------------------------------------------------------|
+//   | 50       | ReadPcboardSys, WritePcboardSys (PCBOARD.SYS, PCBOARD.DAT, the |
+//   |          | user file), and CheckDropFile of PCBOARD.SYS                   |
 //   | 55       | ReadUsersSys, WriteUsersSys (USERS.SYS, the PCBOARD.SYS beside |
-//   |          | it, PCBOARD.DAT, user file)                                   |
+//   |          | it, PCBOARD.DAT, the user file)                                |
 inline constexpr int kPcboardSysLocation = kPcboardSysCode;
 inline constexpr int kUsersSysLocation = 55;
 
