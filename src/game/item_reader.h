@@ -1,0 +1,62 @@
+#pragma once
+// Reads the items of the game's text files (the question file and the player file).
+//
+// Items are separated by commas and line ends and may be spread over lines. In front of an item,
+// blanks (spaces and tabs) and line ends (CR, LF) are skipped. Then:
+//   - a text that begins with a double quote is everything up to the next double quote (commas
+//     and line ends included); what follows the closing quote up to the next comma or line end
+//     is skipped;
+//   - any other text runs up to the next comma or line end, and its trailing blanks are dropped;
+//   - a number runs up to the next blank, comma or line end.
+// A comma that ends an item is consumed with it. The text ends at the end of the bytes or at the
+// first Ctrl-Z, as DOS text files do; blank lines and blanks at the end hold no item.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mq::game {
+
+class ItemReader {
+ public:
+  // `file_name` names the file in error messages. The bytes must outlive the reader and the
+  // items it returns, which point into them.
+  explicit ItemReader(std::string_view bytes, std::string file_name = "");
+
+  // True when no item is left.
+  bool AtEnd();
+  // The next item as a text. Throws Failure(err::kInputPastEnd) when no item is left.
+  std::string_view ReadText();
+  // The characters of the next item read as a number (see DecimalValue). Throws
+  // Failure(err::kInputPastEnd) when no item is left.
+  std::string_view ReadNumberText();
+
+  // True when the last text began with a double quote that was never closed (it then ran to
+  // the end of the text): the sign of a file cut short.
+  bool quote_left_open() const { return quote_left_open_; }
+  // The readable text: the bytes up to the first Ctrl-Z.
+  std::string_view text() const { return text_; }
+
+ private:
+  void SkipToItem();
+  void SkipBlanks();
+  void SkipPastSeparator();
+  void ThrowIfAtEnd();
+  bool More() const { return position_ < text_.size(); }
+  char Peek() const { return text_[position_]; }
+
+  std::string_view text_;
+  std::string file_name_;
+  size_t position_ = 0;
+  bool quote_left_open_ = false;
+};
+
+// The value of a decimal number written as sign, digits, an optional fraction and an optional
+// exponent ("-12", "+3.5", ".5", "2.", "1E3", "1e-2"); nullopt for anything else, the empty text
+// included, and for a value out of the range of a double.
+std::optional<double> DecimalValue(std::string_view text);
+
+// The value as a whole number when it is one and fits in `int64_t` exactly; else nullopt.
+std::optional<int64_t> WholeValue(double value);
+
+}  // namespace mq::game

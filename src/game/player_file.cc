@@ -1,0 +1,56 @@
+#include "game/player_file.h"
+
+#include <optional>
+#include <string>
+
+#include "game/player_records.h"
+#include "game/player_update.h"
+#include "machine/dos_files.h"
+#include "machine/dos_path.h"
+
+namespace mq::game {
+
+namespace {
+
+std::string HostPath(std::string_view dos_name) {
+  return machine::ResolveDosPath(dos_name);
+}
+
+// PLAYER.DAT's bytes, read under the caller's lock; an empty file is created when there is none.
+std::string ReadOrCreatePlayerFile(const std::string& path) {
+  std::optional<std::string> bytes = machine::ReadFileBytes(path);
+  if (bytes) return std::move(*bytes);
+  machine::AtomicReplace(path, "");
+  return std::string();
+}
+
+}  // namespace
+
+void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today) {
+  std::string bytes;
+  {
+    machine::FileLock lock(HostPath(kGameLockName));
+    bytes = ReadOrCreatePlayerFile(HostPath(kPlayerFileName));
+  }
+  StartFromRecords(state, ParsePlayerFile(bytes), user_name, today);
+}
+
+// The backup is made first and PLAYER.DAT replaced last, so a failure at any step leaves
+// PLAYER.DAT whole. A PLAYER.DAT gone missing leaves an older PLAYER.KEP in place.
+void SavePlayer(const GameState& state, std::string_view user_name, std::string_view today) {
+  machine::FileLock lock(HostPath(kGameLockName));
+  std::string player_path = HostPath(kPlayerFileName);
+  std::optional<std::string> old_bytes = machine::ReadFileBytes(player_path);
+  std::string_view old_file = old_bytes ? std::string_view(*old_bytes) : std::string_view();
+  std::vector<PlayerRecord> records = ParsePlayerFile(old_file);
+  if (!state.PlayerFound) {
+    machine::AtomicReplace(player_path, NewPlayerFile(old_file, state, user_name, today));
+    return;
+  }
+  std::string new_file = ReturningPlayerFile(records, state, user_name, today);
+  machine::AtomicReplace(HostPath(kPlayerTempName), new_file);
+  if (old_bytes) machine::AtomicReplace(HostPath(kPlayerKeepName), *old_bytes);
+  machine::AtomicReplace(player_path, new_file);
+}
+
+}  // namespace mq::game

@@ -1,0 +1,32 @@
+#pragma once
+// The player file PLAYER.DAT in the current directory, with PLAYER.TMP (the new file as last
+// written for a returning player) and PLAYER.KEP (PLAYER.DAT as it stood before that).
+//
+// Several nodes share these files: every read and every read-modify-write runs under the
+// advisory lock on MARBLEQ.LCK, and every file is written whole to a temporary file and renamed
+// over the old one, so a second node, a killed process or a full disk never loses a record or
+// leaves half a file. A player file cut short throws Failure(err::kInputPastEnd) and is not
+// rewritten; a write that fails throws the Failure of the file service and leaves PLAYER.DAT
+// as it was.
+#include <string_view>
+
+#include "game/game_state.h"
+
+namespace mq::game {
+
+inline constexpr std::string_view kPlayerTempName = "PLAYER.TMP";
+inline constexpr std::string_view kPlayerKeepName = "PLAYER.KEP";
+// The lock of the game's shared files (the player file and the top-ten files).
+inline constexpr std::string_view kGameLockName = "MARBLEQ.LCK";
+
+// Given QuestionCount, creates an empty PLAYER.DAT when there is none and sets PlayerFound,
+// PlayedToday, QuestionStatus (sized QuestionCount + 1), CorrectCount, IncorrectCount, Score and
+// NextQuestion from the first record named `user_name`. `today` is mm-dd-yyyy.
+void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today);
+
+// Writes the caller's record back: a returning player's records are replaced (PLAYER.TMP gets
+// the new file, PLAYER.KEP the old one, then PLAYER.DAT the new one); a new player's record is
+// added at the end.
+void SavePlayer(const GameState& state, std::string_view user_name, std::string_view today);
+
+}  // namespace mq::game

@@ -1,0 +1,167 @@
+#include "game/player_records.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/game_state.h"
+#include "game/item_reader.h"
+#include "game/item_writer.h"
+#include "machine/failure.h"
+
+namespace mq::game {
+
+namespace {
+
+using machine::Failure;
+namespace err = machine::err;
+
+const std::string kName(kPlayerFileName);
+
+[[noreturn]] void ThrowCutShort(const std::string& what) {
+  throw Failure(err::kInputPastEnd, 0, kName + " is cut short: " + what);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+bool EndsWithLineEnd(std::string_view text) {
+  size_t last = text.find_last_not_of(" \t");
+  return last != std::string_view::npos && (text[last] == '\r' || text[last] == '\n');
+}
+
+// Reads the records item by item, with the one or two items read ahead while looking for the
+// start of the next record.
+class Parser {
+ public:
+  explicit Parser(std::string_view bytes) : reader_(bytes, kName) {}
+
+  std::vector<PlayerRecord> Records() {
+    std::vector<PlayerRecord> records;
+    while (std::optional<std::string_view> name = NextText()) records.push_back(Record(*name));
+    if (reader_.quote_left_open() || (!records.empty() && !EndsWithLineEnd(reader_.text()))) {
+      ThrowCutShort("its last line is incomplete");
+    }
+    return records;
+  }
+
+ private:
+  PlayerRecord Record(std::string_view name) {
+    PlayerRecord record;
+    record.Name = name;
+    record.Date = HeaderText(record, "date");
+    record.DayCount = DayCount(record);
+    record.ReservedText = HeaderText(record, "reserved text");
+    ReadStatuses(record);
+    if (record.Statuses.empty()) ThrowCutShort("the record of " + Quoted(name) + " has no status");
+    return record;
+  }
+
+  std::string HeaderText(const PlayerRecord& record, const char* item) {
+    std::optional<std::string_view> text = NextText();
+    if (!text) ThrowCutShort("the record of " + Quoted(record.Name) + " ends before its " + item);
+    return std::string(*text);
+  }
+
+  // Nothing is read ahead here: the date was the last item taken.
+  int16_t DayCount(const PlayerRecord& record) {
+    if (reader_.AtEnd()) {
+      ThrowCutShort("the record of " + Quoted(record.Name) + " ends before its day count");
+    }
+    std::string_view item = reader_.ReadNumberText();
+    std::optional<double> value = DecimalValue(item);
+    std::optional<int64_t> whole = value ? WholeValue(*value) : std::nullopt;
+    if (!whole || *whole < std::numeric_limits<int16_t>::min() ||
+        *whole > std::numeric_limits<int16_t>::max()) {
+      ThrowCutShort("the day count of " + Quoted(record.Name) +
+                    " is not a number: " + Quoted(item));
+    }
+    return static_cast<int16_t>(*whole);
+  }
+
+  void ReadStatuses(PlayerRecord& record) {
+    while (std::optional<std::string_view> item = NextText()) {
+      std::optional<Status> status = StatusOfText(*item);
+      if (!status) {
+        PutBack(*item);
+        return;
+      }
+      std::optional<std::string_view> follower = NextText();
+      if (follower) PutBack(*follower);
+      if (follower && IsDateShaped(*follower)) {
+        PutBack(*item);
+        return;
+      }
+      record.Statuses.push_back(*status);
+    }
+  }
+
+  std::optional<std::string_view> NextText() {
+    if (ahead_count_ > 0) return ahead_[--ahead_count_];
+    if (reader_.AtEnd()) return std::nullopt;
+    return reader_.ReadText();
+  }
+
+  // Items come back in the reverse order of their putting back.
+  void PutBack(std::string_view item) { ahead_[ahead_count_++] = item; }
+
+  ItemReader reader_;
+  std::string_view ahead_[2];
+  int ahead_count_ = 0;
+};
+
+}  // namespace
+
+std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes) {
+  return Parser(bytes).Records();
+}
+
+void AppendPlayerRecord(std::string& out, const PlayerRecord& record, int question_count) {
+  ItemWriter writer(out);
+  writer.WriteText(record.Name);
+  writer.WriteText(record.Date);
+  writer.WriteNumber(record.DayCount);
+  writer.WriteText(record.ReservedText);
+  size_t kept = std::min(record.Statuses.size(), static_cast<size_t>(std::max(question_count, 0)));
+  for (size_t n = 0; n < kept; ++n) writer.WriteText(TextOfStatus(record.Statuses[n]));
+  for (int n = static_cast<int>(kept); n < question_count; ++n) writer.WriteText("");
+}
+
+std::string SerializePlayerFile(const std::vector<PlayerRecord>& records, int question_count) {
+  std::string out;
+  constexpr size_t kHeaderGuess = 64, kStatusGuess = 12;
+  out.reserve(records.size() * (kHeaderGuess + kStatusGuess * static_cast<size_t>(question_count)));
+  for (const PlayerRecord& record : records) AppendPlayerRecord(out, record, question_count);
+  return out;
+}
+
+std::optional<Status> StatusOfText(std::string_view text) {
+  if (text == kUnanswered) return Status::kUnanswered;
+  if (text == kCorrect) return Status::kCorrect;
+  if (text == kIncorrect) return Status::kIncorrect;
+  return std::nullopt;
+}
+
+std::string_view TextOfStatus(Status status) {
+  switch (status) {
+    case Status::kCorrect:
+      return kCorrect;
+    case Status::kIncorrect:
+      return kIncorrect;
+    case Status::kUnanswered:
+      break;
+  }
+  return kUnanswered;
+}
+
+bool IsDateShaped(std::string_view text) {
+  static constexpr std::string_view kShape = "99-99-9999";
+  if (text.size() != kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '9' ? !digit : text[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace mq::game

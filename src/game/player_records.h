@@ -1,0 +1,48 @@
+#pragma once
+// The player file's bytes as records and back, without touching a file.
+//
+// PLAYER.DAT is a run of records, each item on a line of its own (see ItemWriter):
+//   name (quoted), date (quoted, mm-dd-yyyy), day count (bare number), reserved text (quoted),
+//   then one status per question (quoted: "CORRECT", "INCORRECT" or empty).
+// A record holds no count of its statuses, and files written while the question file had
+// another count hold records of other lengths. So the statuses of a record run until an item
+// that is not a status, or a status followed by a date-shaped item (the name and date of the
+// next record), and each record keeps the statuses it has; writing takes every record to the
+// current count.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mq::game {
+
+inline constexpr std::string_view kPlayerFileName = "PLAYER.DAT";
+
+enum class Status : uint8_t { kUnanswered, kCorrect, kIncorrect };
+
+struct PlayerRecord {
+  std::string Name;
+  std::string Date;
+  int16_t DayCount = 0;
+  std::string ReservedText;
+  std::vector<Status> Statuses;  // as many as the record holds
+};
+
+// The records of a player file. A file cut short throws Failure(err::kInputPastEnd): a record
+// without its date, day count or reserved text, or without any status; a day count that is not
+// a whole 16-bit number; a last line without its line end or inside an open quote.
+std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes);
+
+// Appends the record's items with exactly `question_count` statuses: missing ones empty, extra
+// ones dropped.
+void AppendPlayerRecord(std::string& out, const PlayerRecord& record, int question_count);
+// Every record, in order, with `question_count` statuses each.
+std::string SerializePlayerFile(const std::vector<PlayerRecord>& records, int question_count);
+
+std::optional<Status> StatusOfText(std::string_view text);  // nullopt for any other text
+std::string_view TextOfStatus(Status status);
+// Two digits, "-", two digits, "-", four digits.
+bool IsDateShaped(std::string_view text);
+
+}  // namespace mq::game
