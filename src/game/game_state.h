@@ -12,9 +12,9 @@ inline constexpr int kDailyLimit = 10;      // `DailyLimit`: answers per caller 
 inline constexpr int kAnswerSeconds = 400;  // `AnswerSeconds`: time allowed for one answer
 
 // The texts of `QuestionStatus` entries.
-inline constexpr std::string_view kCorrect = "CORRECT";
-inline constexpr std::string_view kIncorrect = "INCORRECT";
-inline constexpr std::string_view kUnanswered = "";
+inline constexpr std::string_view kStatusCorrect = "CORRECT";
+inline constexpr std::string_view kStatusIncorrect = "INCORRECT";
+inline constexpr std::string_view kStatusUnanswered = "";
 
 struct GameState {
   int16_t QuestionCount = 0;

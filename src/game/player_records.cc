@@ -39,13 +39,13 @@ class Parser {
   std::vector<PlayerRecord> Records() {
     std::vector<PlayerRecord> records;
     while (std::optional<std::string_view> name = NextText()) records.push_back(Record(*name));
-    if (reader_.quote_left_open() || (!records.empty() && !EndsWithLineEnd(reader_.text()))) {
-      ThrowCutShort("its last line is incomplete");
-    }
+    if (!records.empty() && !EndsWithLineEnd(reader_.text())) ThrowIncomplete();
     return records;
   }
 
  private:
+  [[noreturn]] static void ThrowIncomplete() { ThrowCutShort("its last line is incomplete"); }
+
   PlayerRecord Record(std::string_view name) {
     PlayerRecord record;
     record.Name = name;
@@ -99,7 +99,9 @@ class Parser {
   std::optional<std::string_view> NextText() {
     if (ahead_count_ > 0) return ahead_[--ahead_count_];
     if (reader_.AtEnd()) return std::nullopt;
-    return reader_.ReadText();
+    std::string_view item = reader_.ReadText();
+    if (reader_.quote_left_open()) ThrowIncomplete();
+    return item;
   }
 
   // Items come back in the reverse order of their putting back.
@@ -136,22 +138,22 @@ std::string SerializePlayerFile(const std::vector<PlayerRecord>& records, int qu
 }
 
 std::optional<Status> StatusOfText(std::string_view text) {
-  if (text == kUnanswered) return Status::kUnanswered;
-  if (text == kCorrect) return Status::kCorrect;
-  if (text == kIncorrect) return Status::kIncorrect;
+  if (text == kStatusUnanswered) return Status::kUnanswered;
+  if (text == kStatusCorrect) return Status::kCorrect;
+  if (text == kStatusIncorrect) return Status::kIncorrect;
   return std::nullopt;
 }
 
 std::string_view TextOfStatus(Status status) {
   switch (status) {
     case Status::kCorrect:
-      return kCorrect;
+      return kStatusCorrect;
     case Status::kIncorrect:
-      return kIncorrect;
+      return kStatusIncorrect;
     case Status::kUnanswered:
       break;
   }
-  return kUnanswered;
+  return kStatusUnanswered;
 }
 
 bool IsDateShaped(std::string_view text) {

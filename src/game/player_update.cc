@@ -24,10 +24,10 @@ int TallyAnsweredRun(GameState& state) {
   int answered = 0;
   for (int n = 1; n <= state.QuestionCount; ++n) {
     const std::string& status = state.QuestionStatus[static_cast<size_t>(n)];
-    if (status == kUnanswered) break;
+    if (status == kStatusUnanswered) break;
     ++answered;
-    if (status == kCorrect) ++state.CorrectCount;
-    if (status == kIncorrect) ++state.IncorrectCount;
+    if (status == kStatusCorrect) ++state.CorrectCount;
+    if (status == kStatusIncorrect) ++state.IncorrectCount;
   }
   return answered;
 }

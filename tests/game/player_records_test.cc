@@ -1,0 +1,166 @@
+#include "game/player_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/failure.h"
+#include "player_test_data.h"
+
+namespace mq::game {
+namespace {
+
+using testdata::Record;
+using S = Status;
+
+TEST(PlayerRecordsTest, ReadsTheRecordsAsTheGameWritesThem) {
+  std::string bytes = Record("JOHN DOE", "12-21-2026", 2, {"C", "I", "", "", ""}) +
+                      Record("Mary Major", "12-20-2026", 10, {"C", "C", "C", "C", "I"}, "x y");
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Name, "JOHN DOE");
+  EXPECT_EQ(records[0].Date, "12-21-2026");
+  EXPECT_EQ(records[0].DayCount, 2);
+  EXPECT_EQ(records[0].ReservedText, "");
+  EXPECT_EQ(records[0].Statuses, (std::vector<Status>{S::kCorrect, S::kIncorrect, S::kUnanswered,
+                                                      S::kUnanswered, S::kUnanswered}));
+  EXPECT_EQ(records[1].Name, "Mary Major");
+  EXPECT_EQ(records[1].DayCount, 10);
+  EXPECT_EQ(records[1].ReservedText, "x y");
+  EXPECT_EQ(records[1].Statuses.size(), 5u);
+  EXPECT_EQ(SerializePlayerFile(records, 5), bytes);
+}
+
+TEST(PlayerRecordsTest, TheExampleRecordHasNineLines) {
+  std::vector<PlayerRecord> records = {
+      {"JOHN DOE", "12-21-2026", 2, "", {S::kCorrect, S::kIncorrect}}};
+  EXPECT_EQ(SerializePlayerFile(records, 5),
+            "\"JOHN DOE\"\r\n\"12-21-2026\"\r\n2\r\n\"\"\r\n\"CORRECT\"\r\n\"INCORRECT\"\r\n"
+            "\"\"\r\n\"\"\r\n\"\"\r\n");
+}
+
+TEST(PlayerRecordsTest, EachRecordKeepsItsOwnNumberOfStatusesAndIsWrittenWithTheCurrentCount) {
+  std::string bytes = Record("Old Timer", "11-02-2026", 3, {"C", "I", "C"}) +
+                      Record("Newcomer", "12-21-2026", 4, {"C", "C", "I", "C", "", "", ""}) +
+                      Record("Last", "12-21-2026", 1, {"I", "", "", "", ""});
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].Statuses.size(), 3u);
+  EXPECT_EQ(records[1].Statuses.size(), 7u);
+  EXPECT_EQ(records[2].Statuses.size(), 5u);
+  EXPECT_EQ(records[1].Name, "Newcomer");
+  EXPECT_EQ(records[1].DayCount, 4);
+  EXPECT_EQ(records[2].Name, "Last");
+  EXPECT_EQ(SerializePlayerFile(records, 5),
+            Record("Old Timer", "11-02-2026", 3, {"C", "I", "C", "", ""}) +
+                Record("Newcomer", "12-21-2026", 4, {"C", "C", "I", "C", ""}) +
+                Record("Last", "12-21-2026", 1, {"I", "", "", "", ""}));
+}
+
+TEST(PlayerRecordsTest, FindsRecordStartsThatLookLikeStatuses) {
+  // A name that is empty or reads like a status still starts a record: a date follows it.
+  std::string bytes = Record("A", "12-21-2026", 1, {"C", ""}) + Record("", "12-21-2026", 2, {"I"}) +
+                      Record("CORRECT", "01-01-2027", 3, {"", "", ""});
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].Statuses.size(), 2u);
+  EXPECT_EQ(records[1].Name, "");
+  EXPECT_EQ(records[1].Statuses, std::vector<Status>{S::kIncorrect});
+  EXPECT_EQ(records[2].Name, "CORRECT");
+  EXPECT_EQ(records[2].Date, "01-01-2027");
+  EXPECT_EQ(records[2].Statuses.size(), 3u);
+}
+
+TEST(PlayerRecordsTest, AnOddlyWrittenDateIsKeptAsItStands) {
+  std::string bytes = Record("A", "12-21-2026", 1, {"C"}) + Record("B", "21.12.26", 2, {"I"});
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Date, "21.12.26");
+  EXPECT_EQ(SerializePlayerFile(records, 1), bytes);
+}
+
+TEST(PlayerRecordsTest, EmptyAndBlankFilesHoldNoRecord) {
+  for (const char* bytes : {"", "\r\n", "  \r\n\r\n", "\x1a"}) {
+    EXPECT_TRUE(ParsePlayerFile(bytes).empty()) << bytes;
+  }
+  EXPECT_EQ(SerializePlayerFile({}, 5), "");
+}
+
+TEST(PlayerRecordsTest, AFileCutShortIsInputPastEnd) {
+  const std::string good = Record("A", "12-21-2026", 1, {"C", "I"});
+  struct Row {
+    std::string bytes;
+    std::string message;
+  } rows[] = {
+      {"\"A\"\r\n", "the record of \"A\" ends before its date"},
+      {"\"A\"\r\n\"12-21-2026\"\r\n", "the record of \"A\" ends before its day count"},
+      {"\"A\"\r\n\"12-21-2026\"\r\n3\r\n", "the record of \"A\" ends before its reserved text"},
+      {"\"A\"\r\n\"12-21-2026\"\r\n3\r\n\"\"\r\n", "the record of \"A\" has no status"},
+      {good + "\"B\"\r\n", "the record of \"B\" ends before its date"},
+      {good + Record("B", "12-21-2026", 0, {}) + good, "the record of \"B\" has no status"},
+      {"\"A\"\r\n\"12-21-2026\"\r\nx\r\n\"\"\r\n\"CORRECT\"\r\n",
+       "the day count of \"A\" is not a number: \"x\""},
+      {"\"A\"\r\n\"12-21-2026\"\r\n\"3\"\r\n\"\"\r\n\"CORRECT\"\r\n",
+       "the day count of \"A\" is not a number: \"\"3\"\""},
+      {"\"A\"\r\n\"12-21-2026\"\r\n40000\r\n\"\"\r\n\"CORRECT\"\r\n",
+       "the day count of \"A\" is not a number: \"40000\""},
+      {good + "\"CORR", "its last line is incomplete"},
+      {good.substr(0, good.size() - 2), "its last line is incomplete"},
+      {good.substr(0, good.size() - 3), "its last line is incomplete"},
+      {good.substr(0, good.size() - 2) + "  ", "its last line is incomplete"},
+  };
+  for (const Row& row : rows) {
+    try {
+      ParsePlayerFile(row.bytes);
+      ADD_FAILURE() << "no failure for " << row.bytes;
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd);
+      EXPECT_EQ(failure.what(), "PLAYER.DAT is cut short: " + row.message);
+    }
+  }
+}
+
+// Cut at any length, a file either fails or reads as a beginning of what it held: whole records
+// and, at a line end inside the statuses, the statuses before the cut.
+TEST(PlayerRecordsTest, AFileCutAtAnyLengthFailsOrReadsAsItsBeginning) {
+  const std::string bytes = Record("Ann", "12-21-2026", 3, {"C", "I", "C", ""}) +
+                            Record("Bob", "12-20-2026", 10, {"I", "", "", ""});
+  const std::vector<PlayerRecord> whole = ParsePlayerFile(bytes);
+  for (size_t length = 0; length <= bytes.size(); ++length) {
+    std::vector<PlayerRecord> records;
+    try {
+      records = ParsePlayerFile(bytes.substr(0, length));
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd) << length;
+      continue;
+    }
+    ASSERT_LE(records.size(), whole.size()) << length;
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].Name, whole[i].Name) << length;
+      EXPECT_EQ(records[i].DayCount, whole[i].DayCount) << length;
+      ASSERT_LE(records[i].Statuses.size(), whole[i].Statuses.size()) << length;
+      EXPECT_TRUE(std::equal(records[i].Statuses.begin(), records[i].Statuses.end(),
+                             whole[i].Statuses.begin()))
+          << length;
+    }
+  }
+}
+
+TEST(PlayerRecordsTest, RecognisesStatusesAndDates) {
+  EXPECT_EQ(StatusOfText("CORRECT"), S::kCorrect);
+  EXPECT_EQ(StatusOfText("INCORRECT"), S::kIncorrect);
+  EXPECT_EQ(StatusOfText(""), S::kUnanswered);
+  EXPECT_EQ(StatusOfText("correct"), std::nullopt);
+  EXPECT_EQ(StatusOfText(" "), std::nullopt);
+  for (const char* date : {"12-21-2026", "00-00-0000", "99-99-9999"}) {
+    EXPECT_TRUE(IsDateShaped(date)) << date;
+  }
+  for (const char* text :
+       {"", "12-21-26", "12/21/2026", "1-21-2026x", "12-21-20266", "ab-cd-efgh"}) {
+    EXPECT_FALSE(IsDateShaped(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace mq::game
