@@ -159,6 +159,23 @@ TEST_F(PtyDeviceTest, ReopenAfterCloseKeepsTheLine) {
   EXPECT_EQ(ReadPeer(master_, 1), "y");
 }
 
+TEST_F(PtyDeviceTest, InheritedTerminalDescriptorIsHeldLikeADevice) {
+  {
+    std::string error;
+    auto endpoint = OpenEndpoint("fd:" + std::to_string(slave_), &error);
+    ASSERT_NE(endpoint, nullptr) << error;
+    termios held{};
+    ASSERT_EQ(tcgetattr(slave_, &held), 0);
+    EXPECT_EQ(held.c_lflag & (ICANON | ECHO), 0u);
+    Send(master_, "\xff\xfb");  // a terminal is no socket: no telnet
+    EXPECT_EQ(ReadFrom(*endpoint, 2), "\xff\xfb");
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);  // still open: never closed by the door
+  EXPECT_EQ(after.c_lflag, found_.c_lflag);
+  EXPECT_EQ(fcntl(slave_, F_GETFL) & O_NONBLOCK, 0);
+}
+
 class SocketLineTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,8 +1,8 @@
 // line_echo: holds the caller's line the way the door does, for the end-to-end tests of the
-// line layer. Opens port 1 through SerialLine, greets, echoes every byte it receives, and ends:
-// The greeting holds the local date and time (yyyy-mm-dd hh:mm). Ends 0 when the caller types Q, 3
-// on a lost carrier, 4 on SIGHUP or SIGTERM, 2 when the line cannot be opened. Every way out gives
-// the line back through the destructors.
+// line layer. Opens port 1 through SerialLine, greets with the local date and time
+// ("line_echo ready yyyy-mm-dd hh:mm"), echoes every byte it receives, and ends: 0 when the
+// caller types Q, 3 on a lost carrier, 4 on SIGHUP or SIGTERM, 2 when the line cannot be
+// opened. Every way out gives the line back through the destructors.
 #include <cstdio>
 #include <string>
 
