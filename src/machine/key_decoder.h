@@ -28,6 +28,7 @@ class KeyDecoder {
   std::optional<TimePoint> NextDeadline() const;
   // The oldest decoded key, empty when there is none.
   std::string TakeKey();
+  bool HasKey() const { return !keys_.empty(); }
 
  private:
   void Decide(TimePoint now);

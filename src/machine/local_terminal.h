@@ -1,0 +1,73 @@
+#pragma once
+// The sysop's terminal: the controlling terminal, or the one QLWORK_LOCAL_TTY names, and never the
+// caller's line. Raw mode while the door runs, the settings as found on every way out. Without a
+// terminal the door runs headless: nothing is drawn and no key is read.
+//
+// QLWORK_LOCAL_TTY: unset or empty = the controlling terminal (/dev/tty) when the door runs in its
+// foreground; a path (e.g. /dev/pts/3) = that terminal; "none" = headless.
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/local_screen.h"
+#include "machine/terminal_renderer.h"
+
+namespace mq::machine {
+
+// The caller's line, so that it is never taken for the sysop's terminal.
+struct CallerLine {
+  std::vector<int> descriptors;      // {0, 1} for stdio, {N} for fd:N
+  std::vector<std::string> devices;  // a device path such as /dev/pts/7
+};
+// The caller's line an endpoint name ("stdio", "fd:N", "fd:N:raw", a device path) stands for.
+CallerLine CallerLineOf(std::string_view endpoint);
+
+class LocalTerminal {
+ public:
+  static std::unique_ptr<LocalTerminal> Open(const CallerLine& caller);
+  static std::unique_ptr<LocalTerminal> Headless();
+  ~LocalTerminal();
+  LocalTerminal(const LocalTerminal&) = delete;
+  LocalTerminal& operator=(const LocalTerminal&) = delete;
+
+  bool IsHeadless() const { return fd_ < 0 || broken_; }
+  // The descriptor to poll() for key bytes; -1 when headless or suspended.
+  int Descriptor() const;
+  // The terminal itself, for the shell to run on; -1 when headless.
+  int TerminalDescriptor() const { return IsHeadless() ? -1 : fd_; }
+  // Brings the terminal up to date with the model. Called before every wait.
+  void Present(const LocalScreen& screen);
+  // Reads what the terminal sent, never waiting: > 0 bytes, 0 nothing, -1 no terminal (any more).
+  int Read(char* buffer, int size);
+
+  // For the sysop shell: the terminal in its normal mode and cleared; then raw again, and the
+  // next Present redraws everything.
+  void Suspend();
+  void Resume();
+  // The settings as found, colours reset, cursor shown and below the screen. Repeatable.
+  void Restore();
+
+ private:
+  LocalTerminal(int fd, const termios& found, bool utf8);
+  bool WriteAll(std::string_view bytes);
+  void SetBlocking(bool blocking);
+
+  int fd_ = -1;
+  termios found_{};
+  bool raw_ = false;
+  bool suspended_ = false;
+  bool broken_ = false;  // the terminal went away: headless from then on
+  TerminalRenderer renderer_{false};
+};
+
+// Puts the sysop's terminal back as found. Safe in a signal handler and on any exit path.
+void RestoreLocalTerminal();
+
+// The raw settings the sysop's terminal gets: no echo, no line editing, no signals from keys, no
+// output processing, reads that never wait.
+termios SysopRawSettings(const termios& found);
+
+}  // namespace mq::machine

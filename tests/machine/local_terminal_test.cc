@@ -1,0 +1,230 @@
+#include "machine/local_terminal.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "machine/pty_pair.h"
+#include "machine/terminal_keyboard.h"
+#include "machine/vterm_view.h"
+#include "support/scratch_dir.h"
+
+namespace mq::machine {
+namespace {
+
+using testing::PtyPair;
+using testing::VtermView;
+
+bool Canonical(int fd) {
+  termios t{};
+  tcgetattr(fd, &t);
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+class LocalTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QLWORK_LOCAL_TTY", pty_.name().c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+  }
+  void TearDown() override { unsetenv("QLWORK_LOCAL_TTY"); }
+
+  // Keys until `count` arrived or a generous deadline passed.
+  std::vector<std::string> ReadKeys(TerminalKeyboard& keyboard, size_t count) {
+    std::vector<std::string> keys;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (keys.size() < count && std::chrono::steady_clock::now() < deadline) {
+      std::string key = keyboard.ReadKey();
+      if (key.empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      else
+        keys.push_back(key);
+    }
+    return keys;
+  }
+
+  PtyPair pty_;
+};
+
+TEST_F(LocalTerminalTest, TheNamedTerminalIsRawWhileHeldAndAsFoundAfter) {
+  ASSERT_TRUE(Canonical(pty_.slave()));
+  {
+    auto terminal = LocalTerminal::Open({});
+    ASSERT_FALSE(terminal->IsHeadless());
+    EXPECT_GE(terminal->Descriptor(), 0);
+    termios held{};
+    tcgetattr(pty_.slave(), &held);
+    EXPECT_EQ(held.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(held.c_oflag & OPOST, 0u);
+    EXPECT_EQ(held.c_cc[VMIN], 0);
+  }
+  EXPECT_TRUE(Canonical(pty_.slave()));
+  EXPECT_NE(pty_.Drain().find("\x1b[0m\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(LocalTerminalTest, RestoreForTheExitPathPutsTheSettingsBack) {
+  auto terminal = LocalTerminal::Open({});
+  ASSERT_FALSE(terminal->IsHeadless());
+  EXPECT_FALSE(Canonical(pty_.slave()));
+  RestoreLocalTerminal();
+  EXPECT_TRUE(Canonical(pty_.slave()));
+  RestoreLocalTerminal();  // a second time does nothing
+  EXPECT_TRUE(Canonical(pty_.slave()));
+}
+
+TEST_F(LocalTerminalTest, NoTerminalMeansHeadless) {
+  for (const char* name : {"none", "/nonexistent/tty", "/dev/null"}) {
+    setenv("QLWORK_LOCAL_TTY", name, 1);
+    auto terminal = LocalTerminal::Open({});
+    EXPECT_TRUE(terminal->IsHeadless()) << name;
+    EXPECT_EQ(terminal->Descriptor(), -1) << name;
+    LocalScreen screen;
+    terminal->Present(screen);
+    char buffer[8];
+    EXPECT_EQ(terminal->Read(buffer, sizeof buffer), -1);
+    TerminalKeyboard keyboard(*terminal);
+    EXPECT_EQ(keyboard.ReadKey(), "");
+    EXPECT_EQ(keyboard.PendingMilliseconds(), -1);
+  }
+  EXPECT_TRUE(Canonical(pty_.slave()));
+}
+
+TEST_F(LocalTerminalTest, TheCallersLineIsNeverTakenForTheSysopsTerminal) {
+  EXPECT_TRUE(LocalTerminal::Open(CallerLine{{pty_.slave()}, {}})->IsHeadless());
+  EXPECT_TRUE(LocalTerminal::Open(CallerLine{{}, {pty_.name()}})->IsHeadless());
+  EXPECT_TRUE(Canonical(pty_.slave()));
+  EXPECT_EQ(pty_.Drain(), "");  // nothing was drawn on the caller's screen
+  PtyPair other;
+  EXPECT_FALSE(LocalTerminal::Open(CallerLine{{other.slave()}, {other.name()}})->IsHeadless());
+}
+
+TEST(CallerLineTest, EndpointNamesGiveTheLinesDescriptorsOrDevice) {
+  EXPECT_EQ(CallerLineOf("stdio").descriptors, (std::vector<int>{0, 1}));
+  EXPECT_EQ(CallerLineOf("fd:5").descriptors, (std::vector<int>{5}));
+  EXPECT_EQ(CallerLineOf("fd:5:raw").descriptors, (std::vector<int>{5}));
+  EXPECT_EQ(CallerLineOf("/dev/pts/7").devices, (std::vector<std::string>{"/dev/pts/7"}));
+  EXPECT_TRUE(CallerLineOf("").descriptors.empty());
+}
+
+TEST_F(LocalTerminalTest, PresentShowsTheModelAndThenOnlyChanges) {
+  auto terminal = LocalTerminal::Open({});
+  LocalScreen screen;
+  screen.writer.SetColor(14, 1);
+  screen.writer.SetCursor(2, 3);
+  screen.writer.Write("Marble \x01 Quiz");
+  terminal->Present(screen);
+  VtermView view;
+  view.Feed(pty_.Drain());
+  EXPECT_EQ(view.RowText(2).substr(0, 16), "  Marble ? Quiz ");
+  EXPECT_EQ(view.CharAt(2, 10), U'\u263A');
+  terminal->Present(screen);
+  EXPECT_EQ(pty_.Drain(), "");
+  screen.writer.SetCursor(5, 1);
+  screen.writer.Write("x");
+  terminal->Present(screen);
+  const std::string change = pty_.Drain();
+  EXPECT_LT(change.size(), 40u);
+  view.Feed(change);
+  EXPECT_EQ(view.RowText(5).substr(0, 2), "x ");
+}
+
+TEST_F(LocalTerminalTest, KeysArriveDecoded) {
+  auto terminal = LocalTerminal::Open({});
+  TerminalKeyboard keyboard(*terminal);
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  pty_.Type("\x1b[Ax\x1bOP\x1bx\r");
+  EXPECT_EQ(ReadKeys(keyboard, 5),
+            (std::vector<std::string>{std::string("\0H", 2), "x", std::string("\0;", 2),
+                                      std::string("\0-", 2), "\r"}));
+}
+
+TEST_F(LocalTerminalTest, LoneEscapeBecomesEscapeAfterThePause) {
+  auto terminal = LocalTerminal::Open({});
+  TerminalKeyboard keyboard(*terminal);
+  pty_.Type("\x1b");
+  const std::vector<std::string> keys = ReadKeys(keyboard, 1);
+  EXPECT_EQ(keys, std::vector<std::string>{"\x1b"});
+  EXPECT_EQ(keyboard.PendingMilliseconds(), -1);
+}
+
+TEST_F(LocalTerminalTest, KeysAlreadyDecodedMakeTheWaitReturnAtOnce) {
+  auto terminal = LocalTerminal::Open({});
+  TerminalKeyboard keyboard(*terminal);
+  pty_.Type("ab");
+  EXPECT_EQ(ReadKeys(keyboard, 1), std::vector<std::string>{"a"});
+  EXPECT_EQ(keyboard.PendingMilliseconds(), 0);
+  EXPECT_EQ(keyboard.ReadKey(), "b");
+}
+
+TEST_F(LocalTerminalTest, SuspendGivesTheNormalModeAndResumeRedrawsAll) {
+  auto terminal = LocalTerminal::Open({});
+  LocalScreen screen;
+  screen.memory.Fill(1, 25, Cell{'m', 0x07});
+  terminal->Present(screen);
+  pty_.Drain();
+  terminal->Suspend();
+  EXPECT_TRUE(Canonical(pty_.slave()));
+  EXPECT_EQ(terminal->Descriptor(), -1);
+  EXPECT_NE(pty_.Drain().find("\x1b[2J"), std::string::npos);
+  terminal->Present(screen);  // nothing drawn over the shell
+  EXPECT_EQ(pty_.Drain(), "");
+  terminal->Resume();
+  EXPECT_FALSE(Canonical(pty_.slave()));
+  terminal->Present(screen);
+  VtermView view;
+  view.Feed(pty_.Drain());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(view.RowText(row), std::string(80, 'm')) << row;
+}
+
+TEST_F(LocalTerminalTest, AClosedTerminalIsLeftAloneAndGivesNoKeys) {
+  auto terminal = LocalTerminal::Open({});
+  TerminalKeyboard keyboard(*terminal);
+  pty_.CloseMaster();
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  EXPECT_TRUE(terminal->IsHeadless());
+  EXPECT_EQ(keyboard.Descriptor(), -1);  // no poll() on a hung-up descriptor
+  LocalScreen screen;
+  terminal->Present(screen);
+}
+
+// The controlling terminal is used unless the caller's line is on it, or the door runs in the
+// background of it.
+TEST(ControllingTerminalTest, UsedInTheForegroundUnlessItIsTheCallersLine) {
+  PtyPair pty;
+  const int status = mq::testing::RunInChild([&pty] {
+    unsetenv("QLWORK_LOCAL_TTY");
+    if (setsid() < 0 || ioctl(pty.slave(), TIOCSCTTY, 0) != 0) return 10;
+    dup2(pty.slave(), 0);
+    if (!LocalTerminal::Open(CallerLine{{0, 1}, {}})->IsHeadless()) return 11;
+    if (LocalTerminal::Open({})->IsHeadless()) return 12;
+    const pid_t background = fork();
+    if (background == 0) {
+      setpgid(0, 0);
+      _exit(LocalTerminal::Open({})->IsHeadless() ? 0 : 13);
+    }
+    int child_status = 0;
+    waitpid(background, &child_status, 0);
+    return WIFEXITED(child_status) ? WEXITSTATUS(child_status) : 14;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(ControllingTerminalTest, NoneMeansHeadless) {
+  const int status = mq::testing::RunInChild([] {
+    unsetenv("QLWORK_LOCAL_TTY");
+    setsid();  // no controlling terminal at all
+    return LocalTerminal::Open({})->IsHeadless() ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace mq::machine
