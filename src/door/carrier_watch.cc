@@ -1,0 +1,33 @@
+#include "door/carrier_watch.h"
+
+#include "door/door_exit.h"
+#include "door/local_text.h"
+#include "door/output.h"
+
+namespace mq::door {
+
+void CarrierLost(DoorContext& ctx) {
+  // The line is given up here: nothing more may raise the event while we end or go local.
+  ctx.line.SetCarrierEventEnabled(false);
+  if (ctx.ExitOnCarrierLoss == 0) {
+    ctx.CallerGone = 1;
+    ctx.call.LocalMode = 1;
+    ctx.line.SerialClose();
+    return;
+  }
+  if (ctx.call.LocalScreen == -1) {
+    ClearScreen(ctx, 0);
+    machine::ScreenWriter& writer = ctx.platform.local.writer;
+    writer.SetCursor(10, 20);
+    LocalWrite(writer, "Carrier lost ...", 12, 0);
+    LocalWrite(writer, " Loading " + ctx.call.BbsName, 11, 0);
+    writer.NewLine();
+  }
+  DoorExit(ctx, "N");
+}
+
+void ServeCarrierEvent(DoorContext& ctx) {
+  if (ctx.line.TakeCarrierEvent()) CarrierLost(ctx);
+}
+
+}  // namespace mq::door

@@ -1,0 +1,21 @@
+#pragma once
+// What the door learns from its command line (the arguments joined by single blanks, upper case).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mq::door {
+
+struct CommandLineChoices {
+  std::string config_name;  // up to and including the first blank; trimmed later
+  bool local = false;
+  int16_t irq_number = 0;
+  bool use_fossil = false;
+};
+
+// `irq_env` is the value of the environment variable IRQ (for "%IRQ%").
+CommandLineChoices ParseCommandLine(std::string_view upper_line, std::string_view irq_env);
+// The program's arguments as the door examines them: joined by single blanks, in upper case.
+std::string JoinArguments(int argc, const char* const* argv);
+
+}  // namespace mq::door

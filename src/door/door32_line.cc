@@ -1,0 +1,45 @@
+#include "door/door32_line.h"
+
+#include <string>
+
+#include "dropfile/text_rules.h"
+#include "machine/descriptor_kind.h"
+#include "machine/machine_routines.h"
+
+namespace mq::door {
+namespace {
+
+void MakeRemote(DoorContext& ctx, const std::string& spec) {
+  dropfile::CallRecord& call = ctx.call;
+  ctx.platform.opener.MapPort(call.ComPort, spec);
+  call.LocalMode = 0;
+  if (call.BaudText == "LOCAL" || call.BaudText.empty()) {
+    std::string baud = call.DropLines.size() > 2 ? dropfile::Trim(call.DropLines[2]) : "";
+    call.BaudText = baud.empty() || baud == "0" ? "38400" : baud;
+  }
+}
+
+void MakeLocal(DoorContext& ctx) {
+  ctx.call.BaudText = "LOCAL";
+  ctx.call.LocalMode = 1;
+}
+
+}  // namespace
+
+void ChooseDoor32Line(DoorContext& ctx) {
+  dropfile::CallRecord& call = ctx.call;
+  if (call.ComPort < 1) call.ComPort = 1;
+  int handle = call.Door32Handle;
+  if (!machine::EnvValue("QLWORK_COM" + std::to_string(call.ComPort)).empty()) {
+    MakeRemote(ctx, machine::EnvValue("QLWORK_COM" + std::to_string(call.ComPort)));
+  } else if (handle >= 0 && machine::IsSocketDescriptor(handle)) {
+    bool raw = dropfile::UpperCase(machine::EnvValue("QLWORK_TELNET")) == "OFF";
+    MakeRemote(ctx, "fd:" + std::to_string(handle) + (raw ? ":raw" : ""));
+  } else if (call.Door32CommType == 0) {
+    MakeLocal(ctx);
+  } else {
+    MakeRemote(ctx, "stdio");
+  }
+}
+
+}  // namespace mq::door

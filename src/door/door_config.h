@@ -1,0 +1,26 @@
+#pragma once
+// The door's configuration file: line 1 the drop file's path (with place-holders), line 2 the board,
+// lines 3 and 4 the sysop's first and last name; lines 5 and 6 only for GTUSER.BBS.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mq::door {
+
+struct DoorConfig {
+  std::string DropFilePath, BbsName, SysopFirstName, SysopLastName;
+  std::vector<std::string> rest;  // lines 5, 6, ... as read
+};
+
+using EnvLookup = std::function<std::string(const std::string&)>;
+
+// Replaces %PCBDRIVE%, %PCBDIR%, %PCBNODE% and %WCNODEID%, in this order, each at its first
+// occurrence only, by the environment variable's value.
+std::string SubstitutePlaceHolders(std::string text, const EnvLookup& env);
+// Parses the file's bytes; fewer than four lines is Failure(err::kInputPastEnd).
+DoorConfig ParseDoorConfig(std::string_view bytes, const EnvLookup& env);
+// Reads the file named on the command line; a missing file is Failure(err::kFileNotFound).
+DoorConfig ReadDoorConfig(const std::string& name, const EnvLookup& env);
+
+}  // namespace mq::door

@@ -1,0 +1,18 @@
+#include "door/door_context.h"
+
+#include <utility>
+
+namespace mq::door {
+
+DoorContext::DoorContext(Platform p, std::string command_line)
+    : platform(std::move(p)),
+      line(platform.opener),
+      CommandLine(std::move(command_line)),
+      screen_{call,        cursor,      line,      platform.local, platform.clock,
+              DoorTitle,   DoorVersion, InputText, HelpLineShown} {}
+
+bool DoorContext::CommandLineHasLocal() const {
+  return CommandLine.find("LOCAL") != std::string::npos;
+}
+
+}  // namespace mq::door

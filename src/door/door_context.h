@@ -1,0 +1,88 @@
+#pragma once
+// The door's one shared state: the call record, the cursor model, the input and carrier state and
+// the library values, together with the platform pieces the door runs on. The entry point makes it
+// once; tests make a fresh one per case with fakes.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dropfile/call_record.h"
+#include "machine/clock.h"
+#include "machine/input_waiter.h"
+#include "machine/line_endpoint.h"
+#include "machine/local_keyboard.h"
+#include "machine/local_screen.h"
+#include "machine/serial_line.h"
+#include "machine/sysop_shell.h"
+#include "screen/screen_context.h"
+
+namespace mq::door {
+
+// The platform the door runs on: the real machine in the program, fakes in unit tests.
+struct Platform {
+  machine::Clock& clock;
+  machine::EndpointOpener& opener;
+  machine::LocalKeyboard& keyboard;
+  machine::InputWaiter& waiter;
+  machine::SysopShell& shell;
+  machine::LocalScreen& local;
+  // The operating system's version (major, minor).
+  std::function<void(int16_t&, int16_t&)> dos_version;
+};
+
+class DoorContext;
+// Handles a local key code during input (the sysop keys).
+using SysopKeyHandler = std::function<void(DoorContext&, int16_t key_code)>;
+
+class DoorContext {
+ public:
+  DoorContext(Platform platform, std::string command_line);
+  DoorContext(const DoorContext&) = delete;
+  DoorContext& operator=(const DoorContext&) = delete;
+
+  Platform platform;
+  machine::SerialLine line;
+
+  // Set by the game before DoorInit.
+  std::string DoorTitle, DoorVersion, DoorShortName;
+  int16_t KbdTimeout = 300;
+
+  // The program's arguments joined by single blanks, in upper case.
+  std::string CommandLine;
+
+  dropfile::CallRecord call;
+  screen::CursorModel cursor;
+
+  // Shared strings set at start-up.
+  std::string CrLf, EscChar, SpaceChar, BackspaceChar;
+
+  // Input state.
+  std::string InputText;
+  int16_t LastKeyCode = 0;
+  int32_t LastKeySeconds = 0;
+  int16_t SuppressNewLine = 0;
+  int16_t InChat = 0;
+
+  // Carrier state.
+  int16_t ExitOnCarrierLoss = 1;
+  int16_t CallerGone = 0;
+
+  // Serial choices from the command line.
+  int16_t IrqNumber = 0;
+  int16_t UseFossil = 0;
+  int16_t FossilStatus = 0;
+
+  int16_t HelpLineShown = 0;
+  std::string BulletinName;
+
+  // Sysop keys during input; every key is ignored until one is set.
+  SysopKeyHandler sysop_keys;
+
+  screen::ScreenContext& Screen() { return screen_; }
+  bool CommandLineHasLocal() const;
+
+ private:
+  screen::ScreenContext screen_;
+};
+
+}  // namespace mq::door

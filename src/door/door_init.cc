@@ -1,0 +1,128 @@
+#include "door/door_init.h"
+
+#include "door/command_line.h"
+#include "door/door_config.h"
+#include "door/door_exit.h"
+#include "door/door32_line.h"
+#include "door/input_field.h"
+#include "door/local_text.h"
+#include "door/locations.h"
+#include "door/output.h"
+#include "dropfile/drop_file_io.h"
+#include "dropfile/text_rules.h"
+#include "machine/failure.h"
+#include "machine/machine_routines.h"
+#include "machine/program_end.h"
+
+namespace mq::door {
+namespace {
+
+void CheckOperatingSystem(DoorContext& ctx) {
+  int16_t major = 0, minor = 0;
+  ctx.platform.dos_version(major, minor);
+  if (major >= 3) return;
+  machine::LocalScreen& local = ctx.platform.local;
+  local.writer.Beep();
+  ClearLocalScreen(local);
+  local.writer.NewLine();
+  LocalWrite(local.writer, "This program requires the use of DOS 3.x and above!!", 7, 0);
+  local.writer.Beep();
+  machine::DelaySeconds(ctx.platform.clock, 3);
+  DoorExit(ctx, "N");
+}
+
+void SetSharedState(DoorContext& ctx) {
+  ctx.CrLf = "\r\n";
+  ctx.EscChar = "\x1b";
+  ctx.SpaceChar = " ";
+  ctx.BackspaceChar = "\b";
+  ctx.call.TimeAdjust = 0;
+  machine::DateTime now = ctx.platform.clock.Now();
+  ctx.call.DoorStartMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  ctx.LastKeySeconds = machine::SecondsOfDay(now);
+  ctx.ExitOnCarrierLoss = 1;
+  ctx.CallerGone = 0;
+  ctx.cursor.CursorRow = 1;
+  ctx.cursor.CursorCol = 1;
+}
+
+void ApplyLocalDefaults(DoorContext& ctx) {
+  dropfile::CallRecord& call = ctx.call;
+  machine::DateTime now = ctx.platform.clock.Now();
+  call.UserName = "SysOp";
+  call.FirstName = "SysOp";
+  call.TimeLeftAtEntry = 999;
+  call.TimesOn = 1;
+  call.BbsName = "Local";
+  call.ComPort = 1;
+  call.LocalMode = 1;
+  call.NodeNumber = 1;
+  call.LocalScreen = -1;
+  call.LogonTime = machine::FormatHourMinute(now);
+  call.LogonMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  std::string date = machine::FormatDate(now);
+  call.LastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  call.BaudText = "LOCAL";
+  call.DteRateText = "LOCAL";
+  call.AnsiTerminal = -1;
+  call.ColorMode = -1;
+}
+
+[[noreturn]] void NoConfigurationFile(DoorContext& ctx) {
+  machine::LocalScreen& local = ctx.platform.local;
+  ShowErrorBanner(local);
+  LocalWriteAt(local.writer, 20, 20, "No Configuration file has been specified!", 15, 0);
+  machine::DelaySeconds(ctx.platform.clock, 3);
+  throw machine::ProgramEnd{0};
+}
+
+void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_name) {
+  DoorConfig config = machine::AtLocation(location::kConfigFile, [&] {
+    return ReadDoorConfig(config_name, [](const std::string& name) { return machine::EnvValue(name); });
+  });
+  dropfile::CallRecord& call = ctx.call;
+  call.DropFilePath = config.DropFilePath;
+  call.BbsName = config.BbsName;
+  call.SysopFirstName = config.SysopFirstName;
+  call.SysopLastName = config.SysopLastName;
+  call.SysopName = call.SysopFirstName + " " + call.SysopLastName;
+  dropfile::DropContext drop{call, ctx.platform.local, ctx.platform.clock, config.rest};
+  dropfile::ReadDropFile(drop);
+}
+
+void CompleteCallRecord(DoorContext& ctx) {
+  dropfile::CallRecord& call = ctx.call;
+  if (call.FirstName.empty()) {
+    size_t blank = call.UserName.find(' ');
+    if (blank != std::string::npos) call.FirstName = call.UserName.substr(0, blank);
+  }
+  call.LocalMode = call.BaudText == "LOCAL" ? 1 : 0;
+}
+
+}  // namespace
+
+void DoorInit(DoorContext& ctx) {
+  CheckOperatingSystem(ctx);
+  SetSharedState(ctx);
+  CommandLineChoices choices = ParseCommandLine(ctx.CommandLine, machine::EnvValue("IRQ"));
+  ctx.IrqNumber = choices.irq_number;
+  ctx.UseFossil = choices.use_fossil ? 1 : 0;
+  if (choices.local) {
+    ApplyLocalDefaults(ctx);
+  } else {
+    std::string name = dropfile::Trim(choices.config_name);
+    if (name.empty()) NoConfigurationFile(ctx);
+    ReadConfigurationAndDropFile(ctx, name);
+  }
+  CompleteCallRecord(ctx);
+  if (ctx.call.DropFileKind == dropfile::kDoor32Sys) ChooseDoor32Line(ctx);
+  StatusLine(ctx);
+  ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
+  ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());
+  if (ctx.call.LocalMode != 1) {
+    OpenCallerLine(ctx);
+    ctx.line.SetCarrierEventEnabled(true);
+  }
+}
+
+}  // namespace mq::door

@@ -1,0 +1,25 @@
+#include "door/door_run.h"
+
+#include <new>
+
+#include "door/door_exit.h"
+#include "door/locations.h"
+#include "machine/failure.h"
+
+namespace mq::door {
+
+void RunDoor(DoorContext& ctx, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const machine::Failure& failure) {
+    int16_t where = failure.location() != 0 ? static_cast<int16_t>(failure.location())
+                                            : location::kDoorLibrary;
+    ErrorAbort(ctx, static_cast<int16_t>(failure.error_number()), where, failure.what());
+  } catch (const std::bad_alloc&) {
+    ErrorAbort(ctx, machine::err::kOutOfMemory, location::kDoorLibrary);
+  } catch (const std::exception& other) {
+    ErrorAbort(ctx, machine::err::kIllegalFunctionCall, location::kDoorLibrary, other.what());
+  }
+}
+
+}  // namespace mq::door

@@ -1,0 +1,210 @@
+#include "door/input_field.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "door/carrier_watch.h"
+#include "door/output.h"
+#include "screen/tty_backspace.h"
+
+namespace mq::door {
+namespace {
+
+constexpr int kMaxLines = 20;
+
+// The working state of one InputField call.
+struct Field {
+  int16_t MaxLen;
+  int32_t TimeLimit;
+  int16_t EchoFore, EchoBack, AutoEnter, Echo;
+  int16_t entry_col = 1;
+  int32_t entry_seconds = 0;
+  std::vector<std::string> Lines;  // finished wrapped lines, each ending with its breaking blank
+  int HeldLength = 0;
+  bool refreshed = false;
+  bool done = false;
+};
+
+int HeldTotal(const DoorContext& ctx, const Field& f) {
+  return static_cast<int>(ctx.InputText.size()) + f.HeldLength;
+}
+
+// Moves the last word to the next line when the echo reached column 80.
+void WordWrap(DoorContext& ctx, Field& f) {
+  if (ctx.cursor.CursorCol < 80) return;
+  size_t blank = ctx.InputText.rfind(' ');
+  if (blank == std::string::npos) return;
+  // The store holds 20 lines; past that the text stays on its line instead of wrapping.
+  if (static_cast<int>(f.Lines.size()) >= kMaxLines) return;
+  std::string carried = ctx.InputText.substr(blank + 1);
+  f.Lines.push_back(ctx.InputText.substr(0, blank + 1));
+  f.HeldLength += static_cast<int>(f.Lines.back().size());
+  ctx.cursor.CursorCol = static_cast<int16_t>(ctx.cursor.CursorCol - carried.size());
+  ctx.cursor.LiteralNext = 1;
+  Display(ctx, std::string(carried.size(), ' '), f.EchoFore, f.EchoBack, 0, 0,
+          ctx.cursor.CursorRow, ctx.cursor.CursorCol, 1, 0, 0, 0);
+  ctx.cursor.LiteralNext = 1;
+  Display(ctx, carried, f.EchoFore, f.EchoBack, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0,
+          0, 0, 0);
+  ctx.InputText = carried;
+}
+
+void Finish(DoorContext& ctx, Field& f) {
+  if (ctx.SuppressNewLine == 1) {
+    ctx.SuppressNewLine = 0;
+  } else {
+    NewLines(ctx, 1);
+  }
+  std::string joined;
+  for (const std::string& line : f.Lines) joined += line;
+  ctx.InputText = joined + ctx.InputText;
+  f.done = true;
+}
+
+void TypeCharacter(DoorContext& ctx, Field& f, char ch, int32_t now) {
+  ctx.LastKeySeconds = now;
+  ctx.cursor.LiteralNext = 1;
+  if (f.MaxLen > 0 && HeldTotal(ctx, f) == f.MaxLen && f.AutoEnter == 0) {
+    Display(ctx, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    return;
+  }
+  if (f.Echo == 1) Display(ctx, std::string(1, ch), f.EchoFore, f.EchoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+  ctx.InputText += ch;
+  WordWrap(ctx, f);
+  if (f.MaxLen > 0 && f.AutoEnter == 1 && HeldTotal(ctx, f) >= f.MaxLen) Finish(ctx, f);
+}
+
+// One cell back, as the local backspace moves: to the end of the previous row from column 1.
+void StepBack(screen::CursorModel& cursor) {
+  if (cursor.CursorCol > 1) {
+    --cursor.CursorCol;
+  } else if (cursor.CursorRow > 1) {
+    --cursor.CursorRow;
+    cursor.CursorCol = 80;
+  }
+}
+
+void Backspace(DoorContext& ctx, Field& f) {
+  machine::ScreenWriter& writer = ctx.platform.local.writer;
+  if (!ctx.InputText.empty()) {
+    if (ctx.call.LocalScreen == -1) {
+      screen::TtyBackspace(writer, ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+    } else {
+      // Without a local mirror the tracked position still has to follow the caller's cursor.
+      StepBack(ctx.cursor);
+    }
+    if (ctx.call.LocalMode == 0) SendRaw(ctx, ctx.BackspaceChar + ctx.SpaceChar + ctx.BackspaceChar);
+    ctx.InputText.pop_back();
+    writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+    writer.ShowCursor(true);
+  }
+  if (ctx.InputText.empty() && !f.Lines.empty()) {
+    ctx.InputText = f.Lines.back();
+    int length = static_cast<int>(ctx.InputText.size());
+    ctx.cursor.CursorCol = static_cast<int16_t>(f.Lines.size() == 1 ? length + f.entry_col : length + 1);
+    --ctx.cursor.CursorRow;
+    Display(ctx, "", 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0, 0, 0, 0);
+    f.Lines.pop_back();
+    f.HeldLength = 0;
+    for (const std::string& line : f.Lines) f.HeldLength += static_cast<int>(line.size());
+  }
+}
+
+void StatusRefresh(DoorContext& ctx, Field& f, int32_t now) {
+  if (now % 30 == 0) {
+    if (!f.refreshed) {
+      StatusLine(ctx);
+      f.refreshed = true;
+    }
+  } else {
+    f.refreshed = false;
+  }
+}
+
+// Reads the caller's character of this pass: its code, 0 when nothing arrived.
+int16_t RemoteCode(DoorContext& ctx) {
+  if (ctx.call.LocalMode != 0) return 0;
+  int code = ctx.line.SerialReadChar();
+  ServeCarrierEvent(ctx);
+  // Through FOSSIL a received "*" is dropped.
+  if (ctx.UseFossil == 1 && code == '*') return 0;
+  KeyCode(ctx, std::string(1, static_cast<char>(code)));
+  return ctx.LastKeyCode;
+}
+
+void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& local, int32_t now) {
+  int16_t local_code = local.empty() ? 0 : KeyCodeOf(local);
+  if (remote == 8 || local_code == 8) {
+    Backspace(ctx, f);
+  } else if (remote == 13 || local_code == 13) {
+    Finish(ctx, f);
+  } else if (remote > 31 || local_code > 31 || local_code < 0) {
+    bool above_127 = remote > 127 || local_code > 127 || local_code < 0;
+    if (!above_127) TypeCharacter(ctx, f, static_cast<char>(local_code > 31 ? local_code : remote), now);
+  }
+}
+
+// One pass of the loop; true when something arrived from either side.
+bool Pass(DoorContext& ctx, Field& f) {
+  TimeoutCheck(ctx, ctx.LastKeySeconds);
+  int32_t now = SecondsOfDay(ctx);
+  StatusRefresh(ctx, f, now);
+  if (ctx.call.LocalMode == 0 && ctx.line.SerialCarrierLost()) CarrierLost(ctx);
+  int16_t remote = RemoteCode(ctx);
+  if (ctx.ExitOnCarrierLoss == 0 && ctx.CallerGone == 1) {
+    ctx.InputText.clear();
+    f.done = true;
+    return false;
+  }
+  std::string local = ctx.platform.keyboard.ReadKey();
+  HandleKeys(ctx, f, remote, local, now);
+  if (f.done) return true;
+  if (!local.empty()) {
+    ctx.LastKeySeconds = now;
+    KeyCode(ctx, local);
+    if (ctx.sysop_keys) ctx.sysop_keys(ctx, ctx.LastKeyCode);
+    if (f.done || ctx.InputText == ctx.EscChar) return true;
+  }
+  if (f.TimeLimit != 0 && now - f.entry_seconds > std::abs(f.TimeLimit)) {
+    ctx.InputText = "-1";
+    f.done = true;
+  }
+  return remote != 0 || !local.empty();
+}
+
+// Sleeps until input arrives or the next whole second of the clock.
+void WaitForNextPass(DoorContext& ctx) {
+  int ms = 1000 - ctx.platform.clock.Now().millisecond;
+  ctx.platform.waiter.WaitForInput(ms > 0 ? ms : 1);
+}
+
+}  // namespace
+
+int16_t KeyCodeOf(std::string_view key) {
+  unsigned char low = key.size() > 0 ? static_cast<unsigned char>(key[0]) : 0;
+  unsigned char high = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0;
+  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+}
+
+void KeyCode(DoorContext& ctx, std::string_view key) { ctx.LastKeyCode = KeyCodeOf(key); }
+
+int32_t SecondsOfDay(DoorContext& ctx) { return machine::SecondsOfDay(ctx.platform.clock.Now()); }
+
+void InputField(DoorContext& ctx, int16_t MaxLen, int32_t TimeLimit, int16_t EchoFore,
+                int16_t EchoBack, int16_t AutoEnter, std::string_view Prompt, int16_t PromptFore,
+                int16_t PromptBack, int16_t PromptRow, int16_t PromptCol, int16_t Echo) {
+  Field f{MaxLen, TimeLimit, EchoFore, EchoBack, AutoEnter, Echo};
+  ctx.platform.local.writer.ShowCursor(true);
+  ctx.InputText.clear();
+  ctx.LastKeySeconds = SecondsOfDay(ctx);
+  f.entry_seconds = ctx.LastKeySeconds;
+  f.entry_col = ctx.cursor.CursorCol;
+  Display(ctx, Prompt, PromptFore, PromptBack, 0, 0, PromptRow, PromptCol, 0, 0, 0, 1);
+  while (!f.done) {
+    bool busy = Pass(ctx, f);
+    if (f.done || ctx.InputText == ctx.EscChar) break;
+    if (!busy) WaitForNextPass(ctx);
+  }
+}
+
+}  // namespace mq::door

@@ -1,0 +1,128 @@
+#include "door/show_file.h"
+
+#include <array>
+#include <optional>
+
+#include "door/carrier_watch.h"
+#include "door/input_field.h"
+#include "door/locations.h"
+#include "door/output.h"
+#include "dropfile/text_rules.h"
+#include "machine/dos_files.h"
+#include "machine/dos_path.h"
+#include "machine/failure.h"
+#include "machine/machine_routines.h"
+
+namespace mq::door {
+namespace {
+
+// The foreground colours of the bulletin's 14 lines.
+constexpr std::array<int16_t, 14> kBulletinColours{15, 10, 14, 12, 11, 11, 11,
+                                                    11, 11, 11, 11, 11, 11, 14};
+
+std::string ReadShownFile(const std::string& name) {
+  std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(name));
+  if (!bytes) throw machine::Failure(machine::err::kFileNotFound, 0, name + " not found");
+  return *bytes;
+}
+
+void SendPieces(DoorContext& ctx, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size(); at += kShowFilePiece) {
+    // Keys typed meanwhile do not stop the file; the caller's wait in the line's buffer.
+    ctx.platform.keyboard.ReadKey();
+    std::string_view piece = std::string_view(bytes).substr(at, kShowFilePiece);
+    if (ctx.call.LocalScreen == -1) ctx.platform.local.console.Write(piece);
+    if (ctx.call.LocalMode == 0) SendRaw(ctx, piece);
+  }
+}
+
+// The data file's first line, or nothing when the file is missing. A damaged file (shorter than
+// 10 bytes) is removed; `damaged` tells so.
+std::optional<std::string> BulletinNameFromDataFile(const std::string& data_name, bool& damaged) {
+  std::string path = machine::ResolveDosPath(data_name);
+  machine::FileLock lock(machine::ResolveDosPath("MARBLEQ.LCK"));
+  int64_t size = machine::FileSize(path);
+  damaged = false;
+  if (size < 0) return std::nullopt;
+  if (size < 10) {
+    machine::RemoveFile(path);
+    damaged = true;
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = machine::ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  std::vector<std::string> lines = machine::SplitTextLines(*bytes);
+  return lines.empty() ? std::string() : lines.front();
+}
+
+void ShowBulletin(DoorContext& ctx) {
+  std::string bytes = ReadShownFile(ctx.BulletinName);
+  std::vector<std::string> lines = machine::SplitTextLines(bytes);
+  if (lines.size() < kBulletinColours.size()) {
+    throw machine::Failure(machine::err::kInputPastEnd, 0, "the bulletin has fewer than 14 lines");
+  }
+  for (size_t i = 0; i < kBulletinColours.size(); ++i) {
+    Display(ctx, lines[i], kBulletinColours[i], 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  }
+}
+
+}  // namespace
+
+void ShowFile(DoorContext& ctx, std::string FileName, int16_t AfterShow, int16_t NoStop) {
+  (void)NoStop;  // files are always shown whole
+  FileName = dropfile::Trim(FileName);
+  if (machine::FileExists(FileName) == 0) {
+    NewLines(ctx, 1);
+    Display(ctx, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    machine::DelaySeconds(ctx.platform.clock, 2);
+    return;
+  }
+  std::string bytes = machine::AtLocation(location::kShowFile, [&] { return ReadShownFile(FileName); });
+  machine::ScreenWriter& writer = ctx.platform.local.writer;
+  writer.SetWindow(1, 25);
+  SendPieces(ctx, bytes);
+  writer.SetWindow(1, 23);
+  if (AfterShow == 1) PressEnter(ctx);
+}
+
+void PressEnter(DoorContext& ctx) {
+  screen::CursorModel& cursor = ctx.cursor;
+  if (cursor.CursorRow == 23) NewLines(ctx, 1);
+  bool ansi = ctx.call.AnsiTerminal == -1;
+  int16_t row = cursor.CursorRow, col = cursor.CursorCol;
+  if (ansi) {
+    ClrEol(ctx, 23, 1, 0);
+    Display(ctx, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  } else {
+    if (cursor.CursorRow < 23) NewLines(ctx, 1);
+    Display(ctx, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  ctx.SuppressNewLine = 1;
+  InputField(ctx, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    ClrEol(ctx, 23, 1, 0);
+    cursor.CursorRow = row;
+    cursor.CursorCol = col;
+  }
+}
+
+void TopTenPrompt(DoorContext& ctx, std::string_view Ask) {
+  (void)Ask;  // the bulletin is always shown without asking first
+  ClearScreen(ctx, 0);
+  std::string data_name = dropfile::Trim(ctx.DoorShortName) + ".BUL";
+  bool damaged = false;
+  std::optional<std::string> name = machine::AtLocation(
+      location::kTopTenFiles, [&] { return BulletinNameFromDataFile(data_name, damaged); });
+  if (damaged) {
+    NewLines(ctx, 2);
+    Display(ctx, "Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    PressEnter(ctx);
+    return;
+  }
+  if (name) ctx.BulletinName = *name;
+  ClearScreen(ctx, 0);
+  machine::AtLocation(location::kShowFile, [&] { ShowBulletin(ctx); });
+  PressEnter(ctx);
+}
+
+}  // namespace mq::door

@@ -1,0 +1,213 @@
+#include "door/sysop_keys.h"
+
+#include <string>
+
+#include "door/door_exit.h"
+#include "door/input_field.h"
+#include "door/local_text.h"
+#include "door/output.h"
+#include "door/show_file.h"
+#include "screen/screen_save.h"
+
+namespace mq::door {
+namespace {
+
+int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
+
+void AdjustTime(DoorContext& ctx, int minutes) {
+  ctx.call.TimeAdjust = static_cast<int16_t>(ctx.call.TimeAdjust + minutes);
+  StatusLine(ctx);
+}
+
+void AdjustLevel(DoorContext& ctx, int step) {
+  ctx.call.SecurityLevel += step;
+  StatusLine(ctx);
+}
+
+void ToggleAndShowHelp(DoorContext& ctx, int16_t& flag) {
+  flag = Toggled(flag);
+  ctx.HelpLineShown = 0;
+  HelpLine(ctx);
+}
+
+// PCBoard's "next" and "exit" requests; other boards only get the status line redrawn.
+void ToggleNextFlag(DoorContext& ctx, const char* flag) {
+  dropfile::CallRecord& call = ctx.call;
+  if (call.DropFileKind == dropfile::kPcboardSys || call.DropFileKind == dropfile::kUsersSys) {
+    call.SysopNextFlag = call.SysopNextFlag == flag ? " " : flag;
+  }
+  if (call.LocalScreen == -1) StatusLine(ctx);
+}
+
+void ToggleLocalDisplay(DoorContext& ctx) {
+  machine::ScreenWriter& writer = ctx.platform.local.writer;
+  if (ctx.call.LocalScreen == 0) {
+    ctx.call.LocalScreen = -1;
+    writer.SetWindow(1, 25);
+    ctx.platform.local.memory.Fill(24, 25, machine::Cell{' ', 0x70});
+    writer.SetColor(7, 0);
+    writer.SetWindow(1, 23);
+    writer.SetCursor(1, 1);
+    writer.ShowCursor(true);
+    StatusLine(ctx);
+  } else {
+    ctx.call.LocalScreen = 0;
+    writer.SetWindow(1, 25);
+    writer.SetColor(7, 0);
+    writer.SetCursor(1, 1);
+    writer.ShowCursor(false);
+    writer.ClearWindow();
+  }
+}
+
+// What the shell and the chat keep across their own screens.
+struct Interrupted {
+  SavedScreen cells{};
+  int16_t row = 1, col = 1;
+  std::string input;
+};
+
+Interrupted SaveInterrupted(DoorContext& ctx) {
+  Interrupted saved;
+  screen::ScrSave(ctx.platform.local, saved.cells, 0, 1);
+  saved.row = ctx.cursor.CursorRow;
+  saved.col = ctx.cursor.CursorCol;
+  saved.input = ctx.InputText;
+  return saved;
+}
+
+void RestoreInterrupted(DoorContext& ctx, const Interrupted& saved) {
+  ScreenRepaint(ctx, saved.cells);
+  ctx.cursor.CursorRow = saved.row;
+  ctx.cursor.CursorCol = saved.col;
+  Display(ctx, "", 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0, 0, 0, 0);
+  ctx.InputText = saved.input;
+}
+
+void CommandShell(DoorContext& ctx) {
+  Interrupted saved = SaveInterrupted(ctx);
+  NewLines(ctx, 1);
+  Display(ctx, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  NewLines(ctx, 1);
+  machine::LocalScreen& local = ctx.platform.local;
+  local.writer.SetWindow(1, 25);
+  ClearLocalScreen(local);
+  ctx.platform.shell.Run();
+  ClearLocalScreen(local);
+  // The shell's time is neither idle time nor given back.
+  ctx.LastKeySeconds = SecondsOfDay(ctx);
+  ClearScreen(ctx, 0);
+  NewLines(ctx, 2);
+  Display(ctx, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  PressEnter(ctx);
+  RestoreInterrupted(ctx, saved);
+}
+
+int16_t ClockMinute(DoorContext& ctx) {
+  machine::DateTime now = ctx.platform.clock.Now();
+  return static_cast<int16_t>(now.hour * 60 + now.minute);
+}
+
+void ChatLoop(DoorContext& ctx) {
+  do {
+    InputField(ctx, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+    // A caller who hangs up ends the chat: the input returns at once from then on.
+  } while (ctx.InputText != ctx.EscChar && ctx.CallerGone == 0);
+}
+
+void Chat(DoorContext& ctx) {
+  if (ctx.InChat != 0) return;
+  int16_t local_screen = ctx.call.LocalScreen;
+  ctx.call.LocalScreen = -1;
+  Interrupted saved = SaveInterrupted(ctx);
+  ClearScreen(ctx, 0);
+  std::string now = machine::FormatHourMinute(ctx.platform.clock.Now());
+  Display(ctx, "Sysop CHAT active at " + now, 15, 0, 0, 0, ctx.cursor.CursorRow,
+          ctx.cursor.CursorCol, 1, 0, 0, 0);
+  int16_t start = ClockMinute(ctx);
+  ctx.InChat = 1;
+  ctx.cursor.CursorRow = 3;
+  ctx.cursor.CursorCol = 1;
+  ctx.platform.local.writer.SetCursor(3, 1);
+  ChatLoop(ctx);
+  ctx.InputText.clear();
+  NewLines(ctx, 2);
+  now = machine::FormatHourMinute(ctx.platform.clock.Now());
+  Display(ctx, "Sysop CHAT ended at " + now, 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol,
+          1, 0, 0, 0);
+  ctx.call.TimeAdjust = static_cast<int16_t>(ctx.call.TimeAdjust - (ClockMinute(ctx) - start));
+  StatusLine(ctx);
+  ctx.InChat = 0;
+  ctx.call.LocalScreen = local_screen;
+  if (local_screen == 0) {
+    ctx.platform.local.writer.SetColor(7, 0);
+    ctx.platform.local.writer.SetWindow(1, 25);
+    ctx.platform.local.writer.ClearWindow();
+  }
+  PressEnter(ctx);
+  RestoreInterrupted(ctx, saved);
+}
+
+struct SysopKey {
+  int16_t code;
+  void (*run)(DoorContext&);
+};
+
+constexpr SysopKey kSysopKeys[] = {
+    {key::kUp, [](DoorContext& c) { AdjustTime(c, -5); }},
+    {key::kDown, [](DoorContext& c) { AdjustTime(c, 5); }},
+    {key::kLeft, [](DoorContext& c) { AdjustLevel(c, -1); }},
+    {key::kRight, [](DoorContext& c) { AdjustLevel(c, 1); }},
+    {key::kEscape,
+     [](DoorContext& c) {
+       if (c.InChat == 1) c.InputText = c.EscChar;
+     }},
+    {key::kHome, [](DoorContext& c) { HelpLine(c); }},
+    {key::kF3, [](DoorContext& c) { ToggleAndShowHelp(c, c.call.PrinterOn); }},
+    {key::kF4, [](DoorContext& c) { ToggleAndShowHelp(c, c.call.PageBell); }},
+    {key::kF5, CommandShell},
+    {key::kF7, [](DoorContext& c) { ToggleAndShowHelp(c, c.call.CallerAlarm); }},
+    {key::kF8, [](DoorContext& c) { DoorExit(c, "Y"); }},
+    {key::kF9, ToggleLocalDisplay},
+    {key::kF10, Chat},
+    {key::kAltX, [](DoorContext& c) { ToggleNextFlag(c, "X"); }},
+    {key::kAltN, [](DoorContext& c) { ToggleNextFlag(c, "N"); }},
+};
+
+}  // namespace
+
+void HandleSysopKey(DoorContext& ctx, int16_t code) {
+  for (const SysopKey& entry : kSysopKeys) {
+    if (entry.code == code) return entry.run(ctx);
+  }
+}
+
+void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
+  ClearScreen(ctx, 0);
+  int16_t fore = 0, back = 0, blink = 0;
+  screen::UnpackAttr(fore, back, static_cast<int16_t>(Cells[0] >> 8));
+  if (fore > 15) fore = static_cast<int16_t>(fore - 16);
+  std::string run;
+  for (int row = 0; row < 23; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      uint16_t cell = Cells[static_cast<size_t>(row * 80 + col)];
+      int16_t f = 0, b = 0, k = 0;
+      screen::UnpackAttr(f, b, static_cast<int16_t>(cell >> 8));
+      if (f > 15) f = static_cast<int16_t>(f - 16), k = 1;
+      char ch = static_cast<char>(cell & 0xFF);
+      if (f == fore && b == back && k == blink) {
+        run += ch;
+        continue;
+      }
+      Display(ctx, run, fore, back, blink, 0, 0, 0, 0, 0, 0, 0);
+      Display(ctx, std::string(1, ch), f, b, k, 0, 0, 0, 0, 0, 0, 0);
+      run.clear();
+      fore = f, back = b, blink = k;
+    }
+    Display(ctx, run, fore, back, blink, 0, 0, 0, row < 22 ? 1 : 0, 0, 0, 0);
+    run.clear();
+  }
+}
+
+}  // namespace mq::door

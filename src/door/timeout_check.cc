@@ -1,0 +1,74 @@
+#include <string>
+
+#include "door/carrier_watch.h"
+#include "door/door_exit.h"
+#include "door/input_field.h"
+#include "door/output.h"
+#include "machine/machine_routines.h"
+
+namespace mq::door {
+namespace {
+
+bool InRefreshWindow(int32_t idle) {
+  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+}
+
+// Closes and opens the idle line again, which re-applies its settings and keeps the connection.
+void RefreshIdlePort(DoorContext& ctx) {
+  ctx.line.SetCarrierEventEnabled(false);
+  ctx.line.SerialClose();
+  machine::DelaySeconds(ctx.platform.clock, 2);
+  OpenCallerLine(ctx);
+  if (!ctx.line.SerialCarrierLost()) {
+    ctx.line.SetCarrierEventEnabled(true);
+    ctx.call.LocalMode = 0;
+  } else {
+    CarrierLost(ctx);
+  }
+}
+
+}  // namespace
+
+std::string KeyboardTimeoutText(int16_t KbdTimeout) {
+  int minutes = KbdTimeout / 60;
+  int hundredths = (KbdTimeout % 60) * 100 / 60;
+  return "Keyboard timeout after " + std::to_string(minutes) + "." + std::to_string(hundredths) +
+         " minutes . . .";
+}
+
+void TimeoutCheck(DoorContext& ctx, int32_t& LastKeySeconds) {
+  if (LastKeySeconds < 1) LastKeySeconds = SecondsOfDay(ctx);
+  int32_t idle = SecondsOfDay(ctx) - LastKeySeconds;
+  if (ctx.KbdTimeout < 60) ctx.KbdTimeout = 300;
+  if (idle > ctx.KbdTimeout) {
+    NewLines(ctx, 2);
+    Display(ctx, KeyboardTimeoutText(ctx.KbdTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    machine::DelaySeconds(ctx.platform.clock, 3);
+    DoorExit(ctx, "Y");
+  }
+  if (ctx.call.TimeLeft < 2) {
+    NewLines(ctx, 1);
+    Display(ctx, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    DoorExit(ctx, "Y");
+  }
+  ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+  if (InRefreshWindow(idle) && (ctx.call.LocalMode == 0 || ctx.call.BaudText != "LOCAL")) {
+    RefreshIdlePort(ctx);
+  }
+}
+
+void OpenCallerLine(DoorContext& ctx) {
+  if (ctx.UseFossil == 1) {
+    ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, 0, 0, 0, 3, true);
+    if (ctx.FossilStatus != machine::kFossilPresent) {
+      ClearScreen(ctx, 0);
+      Display(ctx, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+      machine::DelaySeconds(ctx.platform.clock, 5);
+      DoorExit(ctx, "Y");
+    }
+  } else {
+    ctx.line.SerialOpen(ctx.call.ComPort, ctx.IrqNumber, 0, 0, 0, 3, false);
+  }
+}
+
+}  // namespace mq::door

@@ -1,0 +1,108 @@
+#include "dropfile/drop_file_io.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "dropfile/callinfo_bbs.h"
+#include "dropfile/dorinfo_def.h"
+#include "dropfile/door32_sys.h"
+#include "dropfile/door_sys.h"
+#include "dropfile/gtuser_bbs.h"
+#include "dropfile/pcboard_sys.h"
+#include "dropfile/sfdoors_dat.h"
+#include "dropfile/text_rules.h"
+#include "dropfile/tribbs_sys.h"
+#include "dropfile/userinfo_dat.h"
+#include "dropfile/users_sys.h"
+#include "machine/machine_routines.h"
+#include "machine/program_end.h"
+
+namespace mq::dropfile {
+namespace {
+
+bool EndsWith(std::string_view path, std::string_view tail) {
+  return path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
+}
+
+// USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
+void ReadUserinfoWithDoorSys(DropContext& ctx) {
+  std::string saved = ctx.call.DropFilePath;
+  ctx.call.DropFilePath = saved.substr(0, saved.size() - 12) + "DOOR.SYS";
+  ReadDoorSys(ctx);
+  ctx.call.DropFilePath = saved;
+  ReadUserinfoDat(ctx);
+}
+
+// GTUSER.BBS does not name the port or the node: configuration lines 5 and 6 do.
+void ReadGtuserWithConfigLines(DropContext& ctx) {
+  CallRecord& call = ctx.call;
+  if (ctx.config_rest.size() >= 1) {
+    call.ComPortText = ctx.config_rest[0];
+    call.ComPort = Int16Value(call.ComPortText);
+  }
+  if (ctx.config_rest.size() >= 2) call.NodeNumber = Int16Value(ctx.config_rest[1]);
+  if (call.ComPort < 1) call.ComPort = 1;
+  if (call.NodeNumber < 1) call.NodeNumber = 1;
+  ReadGtuserBbs(ctx);
+}
+
+bool DorinfoName(std::string_view path) {
+  std::string_view tail = path.size() > 12 ? path.substr(path.size() - 12) : path;
+  return tail.find("DORINFO") != std::string_view::npos;
+}
+
+[[noreturn]] void ConfigurationError(DropContext& ctx) {
+  machine::ScreenWriter& writer = ctx.local.writer;
+  writer.SetWindow(1, 25);
+  writer.SetColor(7, 0);
+  writer.ClearWindow();
+  writer.SetWindow(1, 23);
+  writer.NewLine();
+  for (std::string_view line :
+       {"Configuration error!  You must specify the path to one of the following:",
+        "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+        "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"}) {
+    writer.Write(line);
+    writer.NewLine();
+  }
+  machine::DelaySeconds(ctx.clock, 3);
+  throw machine::ProgramEnd{0};
+}
+
+}  // namespace
+
+void ReadDropFile(DropContext& ctx) {
+  const std::string& path = ctx.call.DropFilePath;
+  if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys(ctx);
+  if (EndsWith(path, "USERS.SYS")) return ReadUsersSys(ctx);
+  if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys(ctx);
+  if (EndsWith(path, "CALLINFO.BBS")) return ReadCallinfoBbs(ctx);
+  if (DorinfoName(path)) return ReadDorinfoDef(ctx);
+  if (EndsWith(path, "SFDOORS.DAT")) return ReadSfdoorsDat(ctx);
+  if (EndsWith(path, "USERINFO.DAT")) return ReadUserinfoWithDoorSys(ctx);
+  if (EndsWith(path, "GTUSER.BBS")) return ReadGtuserWithConfigLines(ctx);
+  if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys(ctx);
+  if (EndsWith(path, "DOOR32.SYS")) return ReadDoor32Sys(ctx);
+  ConfigurationError(ctx);
+}
+
+bool WriteDropFile(DropContext& ctx) {
+  switch (ctx.call.DropFileKind) {
+    case kPcboardSys: WritePcboardSys(ctx); return true;
+    case kUsersSys: WriteUsersSys(ctx); return true;
+    case kDoorSys: WriteDoorSys(ctx); return true;
+    case kCallinfoBbs: WriteCallinfoBbs(ctx); return true;
+    case kDorinfoDef: WriteDorinfoDef(ctx); return true;
+    case kSfdoorsDat: WriteSfdoorsDat(ctx); return true;
+    case kUserinfoDat: WriteUserinfoDat(ctx); return true;
+    case kTribbsSys: WriteTribbsSys(ctx); return true;
+    case kUnusedKind5:
+    case kGtuserBbs:
+    case kDoor32Sys:  // boards do not read DOOR32.SYS back
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace mq::dropfile

@@ -1,0 +1,67 @@
+#include "game/game_flow.h"
+
+#include "bulletin/top_ten.h"
+#include "door/door_exit.h"
+#include "door/door_init.h"
+#include "door/locations.h"
+#include "door/output.h"
+#include "door/show_file.h"
+#include "door/sysop_keys.h"
+#include "door/terminal_detect.h"
+#include "game/player_file.h"
+#include "game/question_file.h"
+#include "game/question_turn.h"
+#include "machine/failure.h"
+
+namespace mq::game {
+namespace {
+
+void NameTheDoor(door::DoorContext& ctx) {
+  ctx.DoorTitle = "MARBLE QUIZ";
+  ctx.DoorVersion = "V.1.0A";
+  ctx.DoorShortName = "MARBLEQ";
+  ctx.KbdTimeout = 300;
+  ctx.sysop_keys = door::HandleSysopKey;
+}
+
+// Steps 6 to 13: the opening screen, the player's record, the turns and the save.
+int16_t PlayTheGame(door::DoorContext& ctx) {
+  door::ShowFile(ctx, "TIMEO.ANS", 1, 1);
+  GameState state;
+  state.QuestionCount =
+      machine::AtLocation(door::location::kQuestionFile, [] { return ReadQuestionCount(); });
+  door::ClearScreen(ctx, 0);
+  state.QuestionStatus.assign(static_cast<size_t>(state.QuestionCount) + 1, std::string());
+  machine::DateTime today = ctx.platform.clock.Now();
+  machine::AtLocation(door::location::kPlayerFile,
+                      [&] { LoadPlayer(state, ctx.call.UserName, today); });
+  AskQuestions(ctx, state);
+  machine::AtLocation(door::location::kPlayerFile,
+                      [&] { SavePlayer(state, ctx.call.UserName, ctx.platform.clock.Now()); });
+  return state.Score;
+}
+
+}  // namespace
+
+void RunGame(door::DoorContext& ctx) {
+  NameTheDoor(ctx);
+  door::DoorInit(ctx);
+  door::DetectTerminal(ctx);
+  ctx.ExitOnCarrierLoss = 0;
+  int16_t score = 0;
+  if (ctx.call.AnsiTerminal != -1) {
+    door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", 7, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+  } else {
+    score = PlayTheGame(ctx);
+  }
+  door::ClearScreen(ctx, 0);
+  machine::AtLocation(door::location::kTopTenFiles, [&] {
+    bulletin::TopTenUpdate(static_cast<int32_t>(score), ctx.call.UserName, ctx.DoorTitle,
+                           ctx.DoorShortName, ctx.platform.clock.Now(), ctx.BulletinName);
+  });
+  door::TopTenPrompt(ctx, "N");
+  door::ClearScreen(ctx, 0);
+  door::DoorExit(ctx, "Y");
+}
+
+}  // namespace mq::game

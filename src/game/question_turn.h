@@ -1,0 +1,18 @@
+#pragma once
+// The question turns of a call: questions in file order from the player's next one, the answer
+// judged whole and case-blind, at most ten answers a day.
+#include "door/door_context.h"
+#include "game/game_state.h"
+
+namespace mq::game {
+
+enum class TurnsEnd { Exhausted, Quit, Gone };
+
+inline constexpr int kDailyLimit = 10;
+inline constexpr int kAnswerSeconds = 400;
+
+TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state);
+// A counter as the game prints it: one blank before a number that is not negative.
+std::string CounterText(int value);
+
+}  // namespace mq::game

@@ -1,0 +1,41 @@
+#include "door/door_exit.h"
+
+#include <gtest/gtest.h>
+
+#include "door/error_texts.h"
+#include "door/input_field.h"
+
+namespace mq::door {
+namespace {
+
+TEST(ErrorLogTest, LineLayout) {
+  machine::DateTime t{2026, 12, 21, 17, 10, 0, 0};
+  EXPECT_EQ(ErrorLogLine(53, 50, t), "Quillwork: ERROR #  53  in Line 50  ON 12-21-2026 AT 17:10:00");
+  EXPECT_EQ(ErrorLogLine(6, -1, t), "Quillwork: ERROR #  6  in Line-1  ON 12-21-2026 AT 17:10:00");
+}
+
+TEST(ErrorLogTest, TextsByNumber) {
+  struct Case {
+    int number;
+    const char* text;
+  } cases[] = {{5, "Illegal Function Call"}, {6, "Overflow"},       {53, "File not found"},
+               {62, "Input Past End"},       {63, "Bad record number"}, {75, "Path/File access error"},
+               {76, "Path not found"},        {8, "Undefined error"}, {0, "Undefined error"}};
+  for (const Case& c : cases) EXPECT_EQ(ErrorText(c.number), c.text) << c.number;
+}
+
+TEST(KeyboardTimeoutTest, MinutesAndHundredths) {
+  EXPECT_EQ(KeyboardTimeoutText(300), "Keyboard timeout after 5.0 minutes . . .");
+  EXPECT_EQ(KeyboardTimeoutText(90), "Keyboard timeout after 1.50 minutes . . .");
+  EXPECT_EQ(KeyboardTimeoutText(61), "Keyboard timeout after 1.1 minutes . . .");
+}
+
+TEST(KeyCodeTest, FirstTwoBytesLittleEndian) {
+  EXPECT_EQ(KeyCodeOf("H"), 72);
+  EXPECT_EQ(KeyCodeOf(std::string("\0H", 2)), 18432);
+  EXPECT_EQ(KeyCodeOf(""), 0);
+  EXPECT_EQ(KeyCodeOf(std::string("\0-", 2)), 11520);
+}
+
+}  // namespace
+}  // namespace mq::door

@@ -1,0 +1,145 @@
+#include "door/input_field.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/door_harness.h"
+#include "machine/program_end.h"
+
+namespace mq::door {
+namespace {
+
+using fakes::DoorHarness;
+
+// The answer of a question turn: MaxLen 8, 400 seconds, echo on.
+void AskAnswer(DoorHarness& h, int16_t max_len = 8, int16_t auto_enter = 0, int16_t echo = 1,
+               int32_t limit = 400) {
+  InputField(h.ctx, max_len, limit, 7, 0, auto_enter, "", 7, 0, 21, 15, echo);
+}
+
+TEST(InputFieldTest, RefusesCharactersPastMaxLenWithABell) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "abcd\r";
+  AskAnswer(h, 3);
+  EXPECT_EQ(h.ctx.InputText, "abc");
+  EXPECT_NE(h.Sent().find("\x1b[0m\a"), std::string::npos) << "the refused d rings the bell";
+  EXPECT_EQ(h.Sent().find('d'), std::string::npos);
+}
+
+TEST(InputFieldTest, AutoEnterWithoutEcho) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "x";
+  AskAnswer(h, 1, 1, 0);
+  EXPECT_EQ(h.ctx.InputText, "x");
+  EXPECT_EQ(h.Sent().find('x'), std::string::npos) << "nothing is echoed";
+
+  h.line.input = "\r";
+  AskAnswer(h, 1, 1, 0);
+  EXPECT_EQ(h.ctx.InputText, "");
+}
+
+TEST(InputFieldTest, WrapsTheLastWordPastColumn80AndJoinsTheLines) {
+  DoorHarness h;
+  h.RemoteCall();
+  std::string first(60, 'a');
+  std::string typed = first + " " + std::string(25, 'b');
+  h.line.input = typed + "\r";
+  InputField(h.ctx, 0, 0, 10, 0, 0, "", 7, 0, 3, 1, 1);
+  EXPECT_EQ(h.ctx.InputText, typed);
+  // The carried word starts the next row locally.
+  EXPECT_EQ(h.local.memory.At(4, 1).ch, 'b');
+  EXPECT_EQ(h.local.memory.At(3, 62).ch, ' ');
+}
+
+TEST(InputFieldTest, BackspaceBringsBackTheWrappedLine) {
+  DoorHarness h;
+  h.RemoteCall();
+  std::string first(70, 'a');
+  h.line.input = first + " " + std::string(10, 'b') + std::string(10, '\b') + "\r";
+  InputField(h.ctx, 0, 0, 10, 0, 0, "", 7, 0, 3, 1, 1);
+  EXPECT_EQ(h.ctx.InputText, first + " ");
+}
+
+TEST(InputFieldTest, TimeLimitGivesMinusOneEvenWhileTyping) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.OnWait([&](const machine::DateTime&) {
+    if (h.line.input.empty()) h.line.input = "a\b";
+  });
+  AskAnswer(h, 8, 0, 1, 400);
+  EXPECT_EQ(h.ctx.InputText, "-1");
+  int elapsed = machine::SecondsOfDay(h.clock.Now()) - 10 * 3600;
+  EXPECT_GE(elapsed, 401);
+  EXPECT_LE(elapsed, 402);
+}
+
+TEST(InputFieldTest, KeyboardIdleLimitEndsTheCall) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.ctx.KbdTimeout = 30;  // below a minute counts as 300
+  EXPECT_THROW(AskAnswer(h), machine::ProgramEnd);
+  EXPECT_NE(h.Sent().find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
+  int elapsed = machine::SecondsOfDay(h.clock.Now()) - 10 * 3600;
+  EXPECT_GE(elapsed, 301);
+}
+
+TEST(InputFieldTest, IdleTimeIsNegativeAfterMidnight) {
+  DoorHarness h("MARBLEQ.CFG /FD", {2026, 12, 21, 23, 59, 59, 0});
+  h.RemoteCall();
+  h.OnWait([&](const machine::DateTime& now) {
+    if (now.hour == 0 && now.minute == 10) h.line.input = "\r";
+  });
+  AskAnswer(h, 8, 0, 1, 0);
+  EXPECT_EQ(h.ctx.InputText, "");
+  EXPECT_EQ(h.clock.Now().minute, 10) << "no keyboard timeout across midnight";
+}
+
+TEST(InputFieldTest, CallerGoneReturnsEmptyAtOnce) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.ctx.ExitOnCarrierLoss = 0;
+  h.line.input = "ab";
+  h.OnWait([&](const machine::DateTime&) { h.line.carrier = false; });
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "");
+  EXPECT_EQ(h.ctx.CallerGone, 1);
+  EXPECT_EQ(h.ctx.call.LocalMode, 1);
+  EXPECT_FALSE(h.ctx.line.IsOpen());
+}
+
+TEST(InputFieldTest, TimeUsedUpEndsTheCall) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.ctx.call.TimeLeft = 1;
+  EXPECT_THROW(AskAnswer(h), machine::ProgramEnd);
+  EXPECT_NE(h.Sent().find("Sorry, but your time has expired!"), std::string::npos);
+}
+
+TEST(InputFieldTest, IdleLineIsRefreshedKeepingTheConnection) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.OnWait([&](const machine::DateTime& now) {
+    if (machine::SecondsOfDay(now) - 10 * 3600 > 120 && h.line.input.empty()) h.line.input = "\r";
+  });
+  AskAnswer(h, 8, 0, 1, 0);
+  EXPECT_GE(h.line.opens, 3) << "closed and opened again inside the idle windows";
+  EXPECT_TRUE(h.ctx.line.IsOpen());
+  EXPECT_EQ(h.ctx.call.LocalMode, 0);
+}
+
+TEST(InputFieldTest, LocalKeysTypeAndGoToTheSysopHandler) {
+  DoorHarness h;
+  h.RemoteCall();
+  std::vector<int16_t> codes;
+  h.ctx.sysop_keys = [&](DoorContext&, int16_t code) { codes.push_back(code); };
+  h.keyboard.Type("hi");
+  h.keyboard.Press(72);
+  h.keyboard.Type("\r");
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "hi");
+  EXPECT_EQ(codes, (std::vector<int16_t>{'h', 'i', 18432}));
+}
+
+}  // namespace
+}  // namespace mq::door
