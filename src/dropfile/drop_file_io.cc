@@ -9,12 +9,11 @@
 #include "dropfile/door32_sys.h"
 #include "dropfile/door_sys.h"
 #include "dropfile/gtuser_bbs.h"
-#include "dropfile/pcboard_sys.h"
 #include "dropfile/sfdoors_dat.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
-#include "dropfile/users_sys.h"
+#include "machine/failure.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
 
@@ -34,17 +33,8 @@ void ReadUserinfoWithDoorSys(DropContext& ctx) {
   ReadUserinfoDat(ctx);
 }
 
-// GTUSER.BBS does not name the port or the node: configuration lines 5 and 6 do.
-void ReadGtuserWithConfigLines(DropContext& ctx) {
-  CallRecord& call = ctx.call;
-  if (ctx.config_rest.size() >= 1) {
-    call.ComPortText = ctx.config_rest[0];
-    call.ComPort = Int16Value(call.ComPortText);
-  }
-  if (ctx.config_rest.size() >= 2) call.NodeNumber = Int16Value(ctx.config_rest[1]);
-  if (call.ComPort < 1) call.ComPort = 1;
-  if (call.NodeNumber < 1) call.NodeNumber = 1;
-  ReadGtuserBbs(ctx);
+[[noreturn]] void PcboardNotYet(DropContext&) {
+  throw machine::Failure(machine::err::kIllegalFunctionCall, 50, "PCBoard drop files are not read yet");
 }
 
 bool DorinfoName(std::string_view path) {
@@ -74,14 +64,13 @@ bool DorinfoName(std::string_view path) {
 
 void ReadDropFile(DropContext& ctx) {
   const std::string& path = ctx.call.DropFilePath;
-  if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys(ctx);
-  if (EndsWith(path, "USERS.SYS")) return ReadUsersSys(ctx);
+  if (EndsWith(path, "PCBOARD.SYS") || EndsWith(path, "USERS.SYS")) return PcboardNotYet(ctx);
   if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys(ctx);
   if (EndsWith(path, "CALLINFO.BBS")) return ReadCallinfoBbs(ctx);
   if (DorinfoName(path)) return ReadDorinfoDef(ctx);
   if (EndsWith(path, "SFDOORS.DAT")) return ReadSfdoorsDat(ctx);
   if (EndsWith(path, "USERINFO.DAT")) return ReadUserinfoWithDoorSys(ctx);
-  if (EndsWith(path, "GTUSER.BBS")) return ReadGtuserWithConfigLines(ctx);
+  if (EndsWith(path, "GTUSER.BBS")) return ReadGtuserBbs(ctx);
   if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys(ctx);
   if (EndsWith(path, "DOOR32.SYS")) return ReadDoor32Sys(ctx);
   ConfigurationError(ctx);
@@ -89,8 +78,6 @@ void ReadDropFile(DropContext& ctx) {
 
 bool WriteDropFile(DropContext& ctx) {
   switch (ctx.call.DropFileKind) {
-    case kPcboardSys: WritePcboardSys(ctx); return true;
-    case kUsersSys: WriteUsersSys(ctx); return true;
     case kDoorSys: WriteDoorSys(ctx); return true;
     case kCallinfoBbs: WriteCallinfoBbs(ctx); return true;
     case kDorinfoDef: WriteDorinfoDef(ctx); return true;

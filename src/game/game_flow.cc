@@ -31,13 +31,15 @@ int16_t PlayTheGame(door::DoorContext& ctx) {
   state.QuestionCount =
       machine::AtLocation(door::location::kQuestionFile, [] { return ReadQuestionCount(); });
   door::ClearScreen(ctx, 0);
-  state.QuestionStatus.assign(static_cast<size_t>(state.QuestionCount) + 1, std::string());
-  machine::DateTime today = ctx.platform.clock.Now();
+  MakeStatusList(state);
+  // The day's count belongs to the date the call started on; the save is dated when it happens.
+  std::string today = machine::FormatDate(ctx.platform.clock.Now());
   machine::AtLocation(door::location::kPlayerFile,
                       [&] { LoadPlayer(state, ctx.call.UserName, today); });
   AskQuestions(ctx, state);
+  std::string saved_on = machine::FormatDate(ctx.platform.clock.Now());
   machine::AtLocation(door::location::kPlayerFile,
-                      [&] { SavePlayer(state, ctx.call.UserName, ctx.platform.clock.Now()); });
+                      [&] { SavePlayer(state, ctx.call.UserName, saved_on); });
   return state.Score;
 }
 
@@ -56,8 +58,9 @@ void RunGame(door::DoorContext& ctx) {
   }
   door::ClearScreen(ctx, 0);
   machine::AtLocation(door::location::kTopTenFiles, [&] {
-    bulletin::TopTenUpdate(static_cast<int32_t>(score), ctx.call.UserName, ctx.DoorTitle,
-                           ctx.DoorShortName, ctx.platform.clock.Now(), ctx.BulletinName);
+    bulletin::TopTenUpdate(static_cast<int32_t>(score), ctx.call.UserName,
+                           bulletin::TopTenDoor{ctx.DoorTitle, ctx.DoorShortName},
+                           ctx.platform.clock.Now(), ctx.BulletinName);
   });
   door::TopTenPrompt(ctx, "N");
   door::ClearScreen(ctx, 0);

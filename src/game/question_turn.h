@@ -8,9 +8,6 @@ namespace mq::game {
 
 enum class TurnsEnd { Exhausted, Quit, Gone };
 
-inline constexpr int kDailyLimit = 10;
-inline constexpr int kAnswerSeconds = 400;
-
 TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state);
 // A counter as the game prints it: one blank before a number that is not negative.
 std::string CounterText(int value);

@@ -1,0 +1,111 @@
+#include "game/question_turn.h"
+
+#include <optional>
+
+#include "door/input_field.h"
+#include "door/locations.h"
+#include "door/output.h"
+#include "door/show_file.h"
+#include "dropfile/text_rules.h"
+#include "game/question_file.h"
+#include "game/score.h"
+#include "machine/failure.h"
+#include "machine/machine_routines.h"
+
+namespace mq::game {
+namespace {
+
+using door::ClrMol;
+using door::Display;
+
+// Shows text in light grey at a fixed place, with or without the line break after it.
+void Place(door::DoorContext& ctx, const std::string& text, int16_t row, int16_t col,
+           int16_t new_line) {
+  Display(ctx, text, 7, 0, 0, 0, row, col, new_line, 0, 0, 0);
+}
+
+void ShowCounters(door::DoorContext& ctx, const GameState& state) {
+  Place(ctx, CounterText(state.CorrectCount), 21, 48, 1);
+  Place(ctx, CounterText(state.IncorrectCount), 21, 57, 1);
+  Place(ctx, CounterText(state.Score), 21, 66, 1);
+}
+
+void ShowMask(door::DoorContext& ctx, const std::string& answer) {
+  for (size_t k = 1; k <= answer.size(); ++k) {
+    Place(ctx, answer[k - 1] != ' ' ? "*" : " ", 21, static_cast<int16_t>(14 + k), 0);
+  }
+}
+
+void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string& answer, bool right) {
+  ClrMol(ctx, 21, 15, static_cast<int16_t>(answer.size()), 0);
+  if (right) {
+    ++state.CorrectCount;
+  } else {
+    ++state.IncorrectCount;
+  }
+  // The score field is cleared over 3 columns after a right answer and 4 after a wrong one.
+  ClrMol(ctx, 21, 66, right ? 3 : 4, 0);
+  state.Score = ScoreOf(state.CorrectCount, state.IncorrectCount);
+  ShowCounters(ctx, state);
+  std::string_view word = right ? kStatusCorrect : kStatusIncorrect;
+  Place(ctx, std::string(word), 21, 15, 1);
+  machine::DelaySeconds(ctx.platform.clock, 2);
+  ClrMol(ctx, 21, 15, static_cast<int16_t>(word.size()), 0);
+  state.QuestionStatus[static_cast<size_t>(n)] = std::string(word);
+}
+
+// One question turn; the turns' end when the caller is gone or quits.
+std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, std::string& shown,
+                             const std::string& answer) {
+  std::string second;
+  if (shown.size() > 70) {
+    second = shown.substr(69);
+    shown = shown.substr(0, 69);
+  }
+  Place(ctx, shown, 18, 5, 1);
+  Place(ctx, second, 19, 5, 1);
+  ShowCounters(ctx, state);
+  ShowMask(ctx, answer);
+  door::InputField(ctx, static_cast<int16_t>(answer.size()), kAnswerSeconds, 7, 0, 0, "", 7, 0, 21,
+                   15, 1);
+  if (ctx.CallerGone == 1) return TurnsEnd::Gone;
+  std::string typed = dropfile::UpperCase(ctx.InputText);
+  if (typed == "QUIT") return TurnsEnd::Quit;
+  ++state.PlayedToday;
+  Verdict(ctx, state, n, answer, typed == dropfile::UpperCase(answer));
+  return std::nullopt;
+}
+
+TurnsEnd LimitMessage(door::DoorContext& ctx) {
+  Place(ctx, "MAXIMUM OF 10 QUESTIONS HAVE BE ANSWERED FOR TODAY", 18, 5, 1);
+  Place(ctx, "PLEASE TRY BACK TOMMORROW.   ", 19, 5, 1);
+  machine::DelaySeconds(ctx.platform.clock, 5);
+  return TurnsEnd::Exhausted;
+}
+
+}  // namespace
+
+std::string CounterText(int value) { return (value < 0 ? "" : " ") + std::to_string(value); }
+
+TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
+  QuestionFile file =
+      machine::AtLocation(door::location::kQuestionFile, [] { return QuestionFile::Open(); });
+  door::ShowFile(ctx, "TIMEL.ANS", 1, 1);
+  machine::AtLocation(door::location::kQuestionFile, [&] { file.ReadCount(); });
+  for (int n = 1;; ++n) {
+    // Lines past the count have no status entry: the file ends there for the game.
+    if (file.AtEnd() || n > state.QuestionCount) break;
+    if (state.PlayedToday == kDailyLimit) break;
+    QuestionLine line =
+        machine::AtLocation(door::location::kQuestionFile, [&] { return file.ReadQuestionLine(); });
+    std::string shown = line.Question;
+    if (n >= state.NextQuestion) {
+      if (std::optional<TurnsEnd> end = Turn(ctx, state, n, shown, line.Answer)) return *end;
+    }
+    ClrMol(ctx, 18, 5, static_cast<int16_t>(shown.size()), 0);
+    ClrMol(ctx, 19, 5, static_cast<int16_t>(shown.size()), 0);
+  }
+  return LimitMessage(ctx);
+}
+
+}  // namespace mq::game
