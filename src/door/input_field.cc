@@ -14,9 +14,9 @@ constexpr int kMaxLines = 20;
 
 // The working state of one InputField call.
 struct Field {
-  int16_t MaxLen;
-  int32_t TimeLimit;
-  int16_t EchoFore, EchoBack, AutoEnter, Echo;
+  int16_t MaxLen = 0;
+  int32_t TimeLimit = 0;
+  int16_t EchoFore = 0, EchoBack = 0, AutoEnter = 0, Echo = 0;
   int16_t entry_col = 1;
   int32_t entry_seconds = 0;
   std::vector<std::string> Lines;  // finished wrapped lines, each ending with its breaking blank
@@ -193,7 +193,13 @@ int32_t SecondsOfDay(DoorContext& ctx) { return machine::SecondsOfDay(ctx.platfo
 void InputField(DoorContext& ctx, int16_t MaxLen, int32_t TimeLimit, int16_t EchoFore,
                 int16_t EchoBack, int16_t AutoEnter, std::string_view Prompt, int16_t PromptFore,
                 int16_t PromptBack, int16_t PromptRow, int16_t PromptCol, int16_t Echo) {
-  Field f{MaxLen, TimeLimit, EchoFore, EchoBack, AutoEnter, Echo};
+  Field f;
+  f.MaxLen = MaxLen;
+  f.TimeLimit = TimeLimit;
+  f.EchoFore = EchoFore;
+  f.EchoBack = EchoBack;
+  f.AutoEnter = AutoEnter;
+  f.Echo = Echo;
   ctx.platform.local.writer.ShowCursor(true);
   ctx.InputText.clear();
   ctx.LastKeySeconds = SecondsOfDay(ctx);

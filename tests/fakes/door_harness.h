@@ -47,6 +47,9 @@ class DoorHarness {
     ctx.call.TimeLeftAtEntry = 60;
     ctx.call.TimeLeft = 60;
     ctx.call.UserName = "JOHN SMITH";
+    machine::DateTime now = clock.Now();
+    ctx.call.DoorStartMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+    ctx.call.LogonMinutes = ctx.call.DoorStartMinutes;
     ctx.UseFossil = 1;
     ctx.line.SerialOpen(1, ctx.FossilStatus, 0, 0, 0, 3, true);
     ctx.line.SetCarrierEventEnabled(true);
