@@ -1,0 +1,169 @@
+// Whole calls of the real program: a BBS starts it with a drop file, a pty plays the caller.
+#include <gtest/gtest.h>
+
+#include "e2e/game_dir.h"
+
+namespace mq::testing {
+namespace {
+
+// The first question of the sample file and its answer.
+std::pair<std::string, std::string> FirstQuestion(const GameDir& dir) {
+  std::vector<std::string> lines = dir.Lines("MARBLEQ.DAT");
+  std::string line = lines.at(1);
+  size_t comma = line.rfind(',');
+  return {line.substr(0, comma), line.substr(comma + 1)};
+}
+
+// Goes through the opening screen and the question screen to the first question.
+void ToFirstQuestion(PtyCaller& caller) {
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1)) << caller.Received();
+  caller.Type("\r");
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 2)) << caller.Received();
+  caller.Type("\r");
+  ASSERT_TRUE(caller.WaitForText("\x1b[21;15f")) << "the answer prompt";
+}
+
+// The top-ten bulletin and the farewell.
+void ToTheEnd(PtyCaller& caller, int prompts_before) {
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, prompts_before + 1)) << caller.Received();
+  caller.Type("\r");
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
+}
+
+TEST(DoorCallTest, DoorSysCallThatQuitsRewritesTheDropFileAndKeepsTheRecord) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  ToFirstQuestion(caller);
+  caller.Type("quit\r");
+  ToTheEnd(caller, 2);
+  std::vector<std::string> door_sys = dir.Lines("DOOR.SYS");
+  ASSERT_EQ(door_sys.size(), 52u);
+  EXPECT_EQ(door_sys[0], "COM1:");
+  EXPECT_TRUE(door_sys[18] == "60" || door_sys[18] == "59") << door_sys[18];
+  std::vector<std::string> player = dir.Lines("PLAYER.DAT");
+  ASSERT_GE(player.size(), 4u);
+  EXPECT_EQ(player[0], "\"Nora Glassby\"");
+  EXPECT_EQ(player[1], "\"12-21-2026\"");
+  EXPECT_EQ(player[2], "0");
+  EXPECT_TRUE(dir.Read("MARBLEQ.BUL").has_value());
+  EXPECT_NE(caller.Received().find("Top Ten Scores"), std::string::npos);
+}
+
+TEST(DoorCallTest, RightAndWrongAnswersAreCountedAndSaved) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  auto [question, answer] = FirstQuestion(dir);
+  PtyCaller caller(dir.Door());
+  ToFirstQuestion(caller);
+  std::string lower = answer;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  caller.Type(lower + "\r");
+  ASSERT_TRUE(caller.WaitForText("CORRECT")) << caller.Received();
+  ASSERT_TRUE(WaitForNth(caller, "\x1b[21;15f", 4));
+  caller.Type("x\r");
+  ASSERT_TRUE(caller.WaitForText("INCORRECT"));
+  caller.Collect(500);
+  caller.Type("QUIT\r");
+  ToTheEnd(caller, 2);
+  std::vector<std::string> player = dir.Lines("PLAYER.DAT");
+  ASSERT_GE(player.size(), 6u);
+  EXPECT_EQ(player[2], "2");
+  EXPECT_EQ(player[4], "\"CORRECT\"");
+  EXPECT_EQ(player[5], "\"INCORRECT\"");
+}
+
+TEST(DoorCallTest, ShortDoorSysIsRewrittenWith32Lines) {
+  GameDir dir;
+  dir.DropFile("DOOR31.SYS");
+  PtyCaller caller(dir.Door());
+  ToFirstQuestion(caller);
+  caller.Type("QUIT\r");
+  ToTheEnd(caller, 2);
+  EXPECT_EQ(dir.Lines("DOOR.SYS").size(), 32u);
+}
+
+TEST(DoorCallTest, CallerWithoutAnsiIsTurnedAway) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  caller.AnswerCursorRequests(false);
+  ASSERT_TRUE(caller.WaitForText("THIS DOOR REQUIRES ANSI GRAPHICS")) << caller.Received();
+  EXPECT_EQ(caller.CursorRequestsSeen(), 2);
+  ToTheEnd(caller, 0);
+  EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value());
+}
+
+TEST(DoorCallTest, TerminalAnsweringOnlyTheSecondRequestPlays) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  caller.AnswerOnlyRequest(2);
+  ToFirstQuestion(caller);
+  EXPECT_EQ(caller.CursorRequestsSeen(), 2);
+  caller.Type("QUIT\r");
+  ToTheEnd(caller, 2);
+}
+
+TEST(DoorCallTest, HangUpAtTheOpeningScreenStillSavesAndExits) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1));
+  caller.HangUp();
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  std::vector<std::string> player = dir.Lines("PLAYER.DAT");
+  ASSERT_GE(player.size(), 3u);
+  EXPECT_EQ(player[0], "\"Nora Glassby\"");
+  EXPECT_EQ(dir.Lines("DOOR.SYS").size(), 52u);
+}
+
+TEST(DoorCallTest, HangUpDuringTerminalDetectionEndsWithoutTheGame) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  caller.AnswerCursorRequests(false);
+  ASSERT_TRUE(caller.WaitForText("\x1b[6n"));
+  caller.HangUp();
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value());
+  EXPECT_EQ(dir.Lines("DOOR.SYS").size(), 52u) << "the drop file is written back";
+}
+
+TEST(DoorCallTest, KeyboardIdleLimitEndsTheCallWithItsMessage) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door({"MARBLEQ.CFG", "/FD"}, 50));
+  ASSERT_TRUE(caller.WaitForText("Keyboard timeout after 5.0 minutes . . .", 60000))
+      << caller.Received();
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value()) << "an idle call is not saved";
+}
+
+TEST(DoorCallTest, MissingConfigurationFileIsLoggedAsError53) {
+  GameDir dir;
+  PtyCaller caller(dir.Door({"NOSUCH.CFG", "/FD"}));
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  std::vector<std::string> log = dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(0, 52), "Quillwork: ERROR #  53  in Line 10  ON 12-21-2026 AT ");
+  EXPECT_TRUE(caller.Received().empty()) << "the line was never opened";
+}
+
+TEST(DoorCallTest, UserinfoDatOverridesDoorSysAndIsWrittenBack) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  dir.DropFile("USERINFO.DAT", "USERINFO.DAT");
+  dir.Write("MARBLEQ.CFG", "USERINFO.DAT\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+  std::string door_sys = dir.Read("DOOR.SYS").value();
+  PtyCaller caller(dir.Door());
+  ToFirstQuestion(caller);
+  caller.Type("QUIT\r");
+  ToTheEnd(caller, 2);
+  EXPECT_EQ(dir.Read("DOOR.SYS").value(), door_sys) << "DOOR.SYS stays as the BBS wrote it";
+  EXPECT_EQ(dir.Lines("USERINFO.DAT").size(), 19u);
+}
+
+}  // namespace
+}  // namespace mq::testing
