@@ -9,11 +9,12 @@
 #include "dropfile/door32_sys.h"
 #include "dropfile/door_sys.h"
 #include "dropfile/gtuser_bbs.h"
+#include "dropfile/pcboard_sys.h"
 #include "dropfile/sfdoors_dat.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
-#include "machine/failure.h"
+#include "dropfile/users_sys.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
 
@@ -31,10 +32,6 @@ void ReadUserinfoWithDoorSys(DropContext& ctx) {
   ReadDoorSys(ctx);
   ctx.call.DropFilePath = saved;
   ReadUserinfoDat(ctx);
-}
-
-[[noreturn]] void PcboardNotYet(DropContext&) {
-  throw machine::Failure(machine::err::kIllegalFunctionCall, 50, "PCBoard drop files are not read yet");
 }
 
 bool DorinfoName(std::string_view path) {
@@ -64,7 +61,8 @@ bool DorinfoName(std::string_view path) {
 
 void ReadDropFile(DropContext& ctx) {
   const std::string& path = ctx.call.DropFilePath;
-  if (EndsWith(path, "PCBOARD.SYS") || EndsWith(path, "USERS.SYS")) return PcboardNotYet(ctx);
+  if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys(ctx);
+  if (EndsWith(path, "USERS.SYS")) return ReadUsersSys(ctx);
   if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys(ctx);
   if (EndsWith(path, "CALLINFO.BBS")) return ReadCallinfoBbs(ctx);
   if (DorinfoName(path)) return ReadDorinfoDef(ctx);
@@ -78,6 +76,8 @@ void ReadDropFile(DropContext& ctx) {
 
 bool WriteDropFile(DropContext& ctx) {
   switch (ctx.call.DropFileKind) {
+    case kPcboardSys: WritePcboardSys(ctx); return true;
+    case kUsersSys: WriteUsersSys(ctx); return true;
     case kDoorSys: WriteDoorSys(ctx); return true;
     case kCallinfoBbs: WriteCallinfoBbs(ctx); return true;
     case kDorinfoDef: WriteDorinfoDef(ctx); return true;
