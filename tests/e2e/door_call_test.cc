@@ -51,7 +51,7 @@ TEST(DoorCallTest, DoorSysCallThatQuitsRewritesTheDropFileAndKeepsTheRecord) {
   EXPECT_NE(caller.Received().find("Top Ten Scores"), std::string::npos);
 }
 
-TEST(DoorCallTest, RightAndWrongAnswersAreCountedAndSaved) {
+TEST(DoorCallTest, AnswersInOtherCaseAndWrongOnesAreSavedWhenTheCallerHangsUp) {
   GameDir dir;
   dir.DropFile("DOOR.SYS");
   auto [question, answer] = FirstQuestion(dir);
@@ -65,8 +65,8 @@ TEST(DoorCallTest, RightAndWrongAnswersAreCountedAndSaved) {
   caller.Type("x\r");
   ASSERT_TRUE(caller.WaitForText("INCORRECT"));
   caller.Collect(500);
-  caller.Type("QUIT\r");
-  ToTheEnd(caller, 2);
+  caller.HangUp();
+  EXPECT_EQ(caller.WaitForExit(), 0);
   std::vector<std::string> player = dir.Lines("PLAYER.DAT");
   ASSERT_GE(player.size(), 6u);
   EXPECT_EQ(player[2], "2");
@@ -147,7 +147,7 @@ TEST(DoorCallTest, MissingConfigurationFileIsLoggedAsError53) {
   EXPECT_EQ(caller.WaitForExit(), 0);
   std::vector<std::string> log = dir.Lines("QLWORK.ERR");
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].substr(0, 52), "Quillwork: ERROR #  53  in Line 10  ON 12-21-2026 AT ");
+  EXPECT_EQ(log[0].substr(0, 53), "Quillwork: ERROR #  53  in Line 10  ON 12-21-2026 AT ");
   EXPECT_TRUE(caller.Received().empty()) << "the line was never opened";
 }
 
