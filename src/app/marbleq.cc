@@ -1,5 +1,6 @@
 // marbleq: the Marble Quiz door. Builds the real machine objects and runs one call.
 #include <memory>
+#include <string>
 
 #include "door/command_line.h"
 #include "door/door_context.h"
@@ -8,39 +9,67 @@
 #include "machine/clock.h"
 #include "machine/input_waiter.h"
 #include "machine/line_endpoint.h"
-#include "machine/local_keyboard.h"
 #include "machine/local_screen.h"
+#include "machine/local_terminal.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
+#include "machine/shell.h"
 #include "machine/signals.h"
-#include "machine/sysop_shell.h"
+#include "machine/terminal_keyboard.h"
 
 namespace {
 
-class NoShell final : public mq::machine::SysopShell {
- public:
-  void Run() override {}
+using namespace mq;
+
+// Every line the caller may be on, so that the sysop's screen is never drawn there. Without any
+// QLWORK_COM<n> in a remote call, standard I/O may well be the caller's (boards run doors on a
+// pty).
+machine::CallerLine CallerLines(bool local_call) {
+  machine::CallerLine lines;
+  bool mapped = false;
+  for (int port = 1; port <= 15; ++port) {
+    std::string spec = machine::EnvValue("QLWORK_COM" + std::to_string(port));
+    if (spec.empty()) continue;
+    mapped = true;
+    machine::CallerLine one = machine::CallerLineOf(spec);
+    lines.descriptors.insert(lines.descriptors.end(), one.descriptors.begin(),
+                             one.descriptors.end());
+    lines.devices.insert(lines.devices.end(), one.devices.begin(), one.devices.end());
+  }
+  if (!local_call && !mapped) lines.descriptors.insert(lines.descriptors.end(), {0, 1});
+  return lines;
+}
+
+// Waits through a waiter made once the line exists.
+struct LateWaiter final : machine::InputWaiter {
+  machine::InputWaiter* inner = nullptr;
+  void WaitForInput(int ms) override { inner->WaitForInput(ms); }
 };
 
 int RunOneCall(int argc, const char* const* argv) {
-  using namespace mq;
   machine::InstallLineSignals();
+  std::string command_line = door::JoinArguments(argc, argv);
+  bool local_call = command_line.find("LOCAL") != std::string::npos;
+  std::unique_ptr<machine::LocalTerminal> terminal =
+      machine::LocalTerminal::Open(CallerLines(local_call));
   machine::LocalScreen local;
-  machine::NoKeyboard keyboard;
-  NoShell shell;
+  auto present = [&] { terminal->Present(local); };
+  machine::TerminalKeyboard keyboard(*terminal);
+  machine::TerminalShell shell(*terminal);
   std::unique_ptr<machine::EndpointOpener> opener = machine::MakeSystemEndpointOpener();
-  machine::SystemClock clock;
-  // The waiter needs the line, which lives in the context: it is made right after.
-  struct LateWaiter final : machine::InputWaiter {
-    machine::InputWaiter* inner = nullptr;
-    void WaitForInput(int ms) override { inner->WaitForInput(ms); }
-  } waiter;
-  door::DoorContext ctx(door::Platform{clock, *opener, keyboard, waiter, shell, local,
-                                       machine::GetDosVersion},
-                        door::JoinArguments(argc, argv));
-  machine::PollWaiter poll_waiter(ctx.line, keyboard);
+  machine::SystemClock clock(present);
+  LateWaiter waiter;
+  door::DoorContext ctx(
+      door::Platform{clock, *opener, keyboard, waiter, shell, local, machine::GetDosVersion},
+      command_line);
+  machine::PollWaiter poll_waiter(ctx.line, keyboard, present);
   waiter.inner = &poll_waiter;
-  door::RunDoor(ctx, [&] { game::RunGame(ctx); });
+  try {
+    door::RunDoor(ctx, [&] { game::RunGame(ctx); });
+  } catch (const machine::ProgramEnd&) {
+    present();
+    throw;
+  }
   return 0;
 }
 
@@ -49,7 +78,7 @@ int RunOneCall(int argc, const char* const* argv) {
 int main(int argc, char** argv) {
   try {
     return RunOneCall(argc, argv);
-  } catch (const mq::machine::ProgramEnd& end) {
+  } catch (const machine::ProgramEnd& end) {
     return end.exit_code;
   }
 }

@@ -5,7 +5,8 @@
 namespace mq::door {
 namespace {
 
-// The numeric value of the (up to) two characters after the marker; 0 unless they begin with a digit.
+// The numeric value of the (up to) two characters after the marker; 0 unless they begin with a
+// digit.
 int16_t IrqAfterMarker(std::string_view line, size_t marker) {
   std::string_view digits = line.substr(marker + 1, 2);
   if (digits.empty() || digits[0] < '0' || digits[0] > '9') return 0;
@@ -32,7 +33,8 @@ CommandLineChoices ParseCommandLine(std::string_view line, std::string_view irq_
     choices.use_fossil = line.find("/FD") != std::string_view::npos;
   }
   size_t blank = line.find(' ');
-  choices.config_name = std::string(blank == std::string_view::npos ? line : line.substr(0, blank + 1));
+  choices.config_name =
+      std::string(blank == std::string_view::npos ? line : line.substr(0, blank + 1));
   choices.local = line.find("LOCAL") != std::string_view::npos;
   return choices;
 }

@@ -27,8 +27,7 @@ DoorConfig ParseDoorConfig(std::string_view bytes, const EnvLookup& env) {
                            "the configuration file has fewer than four lines");
   }
   DoorConfig config;
-  config.DropFilePath =
-      SubstitutePlaceHolders(dropfile::UpperCase(dropfile::Trim(lines[0])), env);
+  config.DropFilePath = SubstitutePlaceHolders(dropfile::UpperCase(dropfile::Trim(lines[0])), env);
   config.BbsName = dropfile::Trim(lines[1]);
   config.SysopFirstName = dropfile::Trim(lines[2]);
   config.SysopLastName = dropfile::Trim(lines[3]);

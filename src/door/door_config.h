@@ -1,6 +1,6 @@
 #pragma once
-// The door's configuration file: line 1 the drop file's path (with place-holders), line 2 the board,
-// lines 3 and 4 the sysop's first and last name; lines 5 and 6 only for GTUSER.BBS.
+// The door's configuration file: line 1 the drop file's path (with place-holders), line 2 the
+// board, lines 3 and 4 the sysop's first and last name; lines 5 and 6 only for GTUSER.BBS.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -8,8 +8,8 @@ DoorContext::DoorContext(Platform p, std::string command_line)
     : platform(std::move(p)),
       line(platform.opener),
       CommandLine(std::move(command_line)),
-      screen_{call,        cursor,      line,      platform.local, platform.clock,
-              DoorTitle,   DoorVersion, InputText, HelpLineShown} {}
+      screen_{call,      cursor,      line,      platform.local, platform.clock,
+              DoorTitle, DoorVersion, InputText, HelpLineShown} {}
 
 bool DoorContext::CommandLineHasLocal() const {
   return CommandLine.find("LOCAL") != std::string::npos;

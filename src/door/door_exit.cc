@@ -88,9 +88,8 @@ std::string PrintedNumber(int64_t value) {
 }
 
 std::string ErrorLogLine(int16_t ErrorNumber, int16_t Location, const machine::DateTime& now) {
-  return "Quillwork: ERROR # " + PrintedNumber(ErrorNumber) + " in Line" +
-         PrintedNumber(Location) + " ON " + machine::FormatDate(now) + " AT " +
-         machine::FormatTime(now);
+  return "Quillwork: ERROR # " + PrintedNumber(ErrorNumber) + " in Line" + PrintedNumber(Location) +
+         " ON " + machine::FormatDate(now) + " AT " + machine::FormatTime(now);
 }
 
 void DoorExit(DoorContext& ctx, std::string_view ExitMode) {

@@ -1,9 +1,9 @@
 #include "door/door_init.h"
 
 #include "door/command_line.h"
+#include "door/door32_line.h"
 #include "door/door_config.h"
 #include "door/door_exit.h"
-#include "door/door32_line.h"
 #include "door/input_field.h"
 #include "door/local_text.h"
 #include "door/locations.h"
@@ -78,7 +78,8 @@ void ApplyLocalDefaults(DoorContext& ctx) {
 
 void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_name) {
   DoorConfig config = machine::AtLocation(location::kConfigFile, [&] {
-    return ReadDoorConfig(config_name, [](const std::string& name) { return machine::EnvValue(name); });
+    return ReadDoorConfig(config_name,
+                          [](const std::string& name) { return machine::EnvValue(name); });
   });
   dropfile::CallRecord& call = ctx.call;
   call.DropFilePath = config.DropFilePath;

@@ -12,8 +12,8 @@ void RunDoor(DoorContext& ctx, const std::function<void()>& body) {
   try {
     body();
   } catch (const machine::Failure& failure) {
-    int16_t where = failure.location() != 0 ? static_cast<int16_t>(failure.location())
-                                            : location::kDoorLibrary;
+    int16_t where =
+        failure.location() != 0 ? static_cast<int16_t>(failure.location()) : location::kDoorLibrary;
     ErrorAbort(ctx, static_cast<int16_t>(failure.error_number()), where, failure.what());
   } catch (const std::bad_alloc&) {
     ErrorAbort(ctx, machine::err::kOutOfMemory, location::kDoorLibrary);

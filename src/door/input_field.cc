@@ -41,8 +41,8 @@ void WordWrap(DoorContext& ctx, Field& f) {
   f.HeldLength += static_cast<int>(f.Lines.back().size());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.cursor.CursorCol - carried.size());
   ctx.cursor.LiteralNext = 1;
-  Display(ctx, std::string(carried.size(), ' '), f.EchoFore, f.EchoBack, 0, 0,
-          ctx.cursor.CursorRow, ctx.cursor.CursorCol, 1, 0, 0, 0);
+  Display(ctx, std::string(carried.size(), ' '), f.EchoFore, f.EchoBack, 0, 0, ctx.cursor.CursorRow,
+          ctx.cursor.CursorCol, 1, 0, 0, 0);
   ctx.cursor.LiteralNext = 1;
   Display(ctx, carried, f.EchoFore, f.EchoBack, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0,
           0, 0, 0);
@@ -93,7 +93,8 @@ void Backspace(DoorContext& ctx, Field& f) {
       // Without a local mirror the tracked position still has to follow the caller's cursor.
       StepBack(ctx.cursor);
     }
-    if (ctx.call.LocalMode == 0) SendRaw(ctx, ctx.BackspaceChar + ctx.SpaceChar + ctx.BackspaceChar);
+    if (ctx.call.LocalMode == 0)
+      SendRaw(ctx, ctx.BackspaceChar + ctx.SpaceChar + ctx.BackspaceChar);
     ctx.InputText.pop_back();
     writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
     writer.ShowCursor(true);
@@ -101,7 +102,8 @@ void Backspace(DoorContext& ctx, Field& f) {
   if (ctx.InputText.empty() && !f.Lines.empty()) {
     ctx.InputText = f.Lines.back();
     int length = static_cast<int>(ctx.InputText.size());
-    ctx.cursor.CursorCol = static_cast<int16_t>(f.Lines.size() == 1 ? length + f.entry_col : length + 1);
+    ctx.cursor.CursorCol =
+        static_cast<int16_t>(f.Lines.size() == 1 ? length + f.entry_col : length + 1);
     --ctx.cursor.CursorRow;
     Display(ctx, "", 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0, 0, 0, 0);
     f.Lines.pop_back();
@@ -140,7 +142,8 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
     Finish(ctx, f);
   } else if (remote > 31 || local_code > 31 || local_code < 0) {
     bool above_127 = remote > 127 || local_code > 127 || local_code < 0;
-    if (!above_127) TypeCharacter(ctx, f, static_cast<char>(local_code > 31 ? local_code : remote), now);
+    if (!above_127)
+      TypeCharacter(ctx, f, static_cast<char>(local_code > 31 ? local_code : remote), now);
   }
 }
 
@@ -186,9 +189,13 @@ int16_t KeyCodeOf(std::string_view key) {
   return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
 }
 
-void KeyCode(DoorContext& ctx, std::string_view key) { ctx.LastKeyCode = KeyCodeOf(key); }
+void KeyCode(DoorContext& ctx, std::string_view key) {
+  ctx.LastKeyCode = KeyCodeOf(key);
+}
 
-int32_t SecondsOfDay(DoorContext& ctx) { return machine::SecondsOfDay(ctx.platform.clock.Now()); }
+int32_t SecondsOfDay(DoorContext& ctx) {
+  return machine::SecondsOfDay(ctx.platform.clock.Now());
+}
 
 void InputField(DoorContext& ctx, int16_t MaxLen, int32_t TimeLimit, int16_t EchoFore,
                 int16_t EchoBack, int16_t AutoEnter, std::string_view Prompt, int16_t PromptFore,

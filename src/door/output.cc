@@ -35,8 +35,12 @@ void ClrEol(DoorContext& ctx, int16_t Row, int16_t Col, int16_t Back) {
   ServeCarrierEvent(ctx);
 }
 
-void StatusLine(DoorContext& ctx) { screen::StatusLine(ctx.Screen()); }
-void HelpLine(DoorContext& ctx) { screen::HelpLine(ctx.Screen()); }
+void StatusLine(DoorContext& ctx) {
+  screen::StatusLine(ctx.Screen());
+}
+void HelpLine(DoorContext& ctx) {
+  screen::HelpLine(ctx.Screen());
+}
 
 void SendRaw(DoorContext& ctx, std::string_view bytes) {
   ctx.line.SerialSendString(bytes);

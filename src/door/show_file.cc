@@ -18,7 +18,7 @@ namespace {
 
 // The foreground colours of the bulletin's 14 lines.
 constexpr std::array<int16_t, 14> kBulletinColours{15, 10, 14, 12, 11, 11, 11,
-                                                    11, 11, 11, 11, 11, 11, 14};
+                                                   11, 11, 11, 11, 11, 11, 14};
 
 std::string ReadShownFile(const std::string& name) {
   std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(name));
@@ -77,7 +77,8 @@ void ShowFile(DoorContext& ctx, std::string FileName, int16_t AfterShow, int16_t
     machine::DelaySeconds(ctx.platform.clock, 2);
     return;
   }
-  std::string bytes = machine::AtLocation(location::kShowFile, [&] { return ReadShownFile(FileName); });
+  std::string bytes =
+      machine::AtLocation(location::kShowFile, [&] { return ReadShownFile(FileName); });
   machine::ScreenWriter& writer = ctx.platform.local.writer;
   writer.SetWindow(1, 25);
   SendPieces(ctx, bytes);
@@ -95,7 +96,8 @@ void PressEnter(DoorContext& ctx) {
     Display(ctx, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
   } else {
     if (cursor.CursorRow < 23) NewLines(ctx, 1);
-    Display(ctx, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    Display(ctx, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0,
+            0);
   }
   ctx.SuppressNewLine = 1;
   InputField(ctx, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);

@@ -12,7 +12,9 @@
 namespace mq::door {
 namespace {
 
-int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
+int16_t Toggled(int16_t flag) {
+  return flag == -1 ? 0 : -1;
+}
 
 void AdjustTime(DoorContext& ctx, int minutes) {
   ctx.call.TimeAdjust = static_cast<int16_t>(ctx.call.TimeAdjust + minutes);
@@ -134,8 +136,8 @@ void Chat(DoorContext& ctx) {
   ctx.InputText.clear();
   NewLines(ctx, 2);
   now = machine::FormatHourMinute(ctx.platform.clock.Now());
-  Display(ctx, "Sysop CHAT ended at " + now, 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol,
-          1, 0, 0, 0);
+  Display(ctx, "Sysop CHAT ended at " + now, 15, 0, 0, 0, ctx.cursor.CursorRow,
+          ctx.cursor.CursorCol, 1, 0, 0, 0);
   ctx.call.TimeAdjust = static_cast<int16_t>(ctx.call.TimeAdjust - (ClockMinute(ctx) - start));
   StatusLine(ctx);
   ctx.InChat = 0;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "dropfile/callinfo_bbs.h"
-#include "dropfile/dorinfo_def.h"
 #include "dropfile/door32_sys.h"
 #include "dropfile/door_sys.h"
+#include "dropfile/dorinfo_def.h"
 #include "dropfile/gtuser_bbs.h"
 #include "dropfile/pcboard_sys.h"
 #include "dropfile/sfdoors_dat.h"
@@ -76,19 +76,36 @@ void ReadDropFile(DropContext& ctx) {
 
 bool WriteDropFile(DropContext& ctx) {
   switch (ctx.call.DropFileKind) {
-    case kPcboardSys: WritePcboardSys(ctx); return true;
-    case kUsersSys: WriteUsersSys(ctx); return true;
-    case kDoorSys: WriteDoorSys(ctx); return true;
-    case kCallinfoBbs: WriteCallinfoBbs(ctx); return true;
-    case kDorinfoDef: WriteDorinfoDef(ctx); return true;
-    case kSfdoorsDat: WriteSfdoorsDat(ctx); return true;
-    case kUserinfoDat: WriteUserinfoDat(ctx); return true;
-    case kTribbsSys: WriteTribbsSys(ctx); return true;
+    case kPcboardSys:
+      WritePcboardSys(ctx);
+      return true;
+    case kUsersSys:
+      WriteUsersSys(ctx);
+      return true;
+    case kDoorSys:
+      WriteDoorSys(ctx);
+      return true;
+    case kCallinfoBbs:
+      WriteCallinfoBbs(ctx);
+      return true;
+    case kDorinfoDef:
+      WriteDorinfoDef(ctx);
+      return true;
+    case kSfdoorsDat:
+      WriteSfdoorsDat(ctx);
+      return true;
+    case kUserinfoDat:
+      WriteUserinfoDat(ctx);
+      return true;
+    case kTribbsSys:
+      WriteTribbsSys(ctx);
+      return true;
     case kUnusedKind5:
     case kGtuserBbs:
     case kDoor32Sys:  // boards do not read DOOR32.SYS back
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -29,7 +29,9 @@ std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(std::string_view text) {
+  return TrimLeft(TrimRight(text));
+}
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
@@ -39,11 +41,15 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return UpperCase(a) == UpperCase(b);
+}
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Parses sign, digits, an optional fraction and an optional exponent; stops at anything else.
 double LeadingNumber(std::string_view text) {
@@ -63,7 +69,8 @@ double LeadingNumber(std::string_view text) {
     size_t j = i + 1;
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
     size_t exponent_digits = 0;
-    while (j < text.size() && IsDigit(text[j]) && exponent_digits < 4) exponent += text[j++], ++exponent_digits;
+    while (j < text.size() && IsDigit(text[j]) && exponent_digits < 4)
+      exponent += text[j++], ++exponent_digits;
     if (exponent_digits > 0) number += exponent;
   }
   double value = std::strtod(number.c_str(), nullptr);
@@ -72,7 +79,9 @@ double LeadingNumber(std::string_view text) {
 
 }  // namespace
 
-double NumericValue(std::string_view text) { return std::nearbyint(LeadingNumber(text)); }
+double NumericValue(std::string_view text) {
+  return std::nearbyint(LeadingNumber(text));
+}
 
 namespace {
 
@@ -87,11 +96,19 @@ T Fit(double value) {
 
 }  // namespace
 
-int16_t Int16Value(std::string_view text) { return Fit<int16_t>(NumericValue(text)); }
-int32_t Int32Value(std::string_view text) { return Fit<int32_t>(NumericValue(text)); }
-int16_t FitInt16(int64_t value) { return Fit<int16_t>(static_cast<double>(value)); }
+int16_t Int16Value(std::string_view text) {
+  return Fit<int16_t>(NumericValue(text));
+}
+int32_t Int32Value(std::string_view text) {
+  return Fit<int32_t>(NumericValue(text));
+}
+int16_t FitInt16(int64_t value) {
+  return Fit<int16_t>(static_cast<double>(value));
+}
 
-std::string DecimalText(int64_t value) { return std::to_string(value); }
+std::string DecimalText(int64_t value) {
+  return std::to_string(value);
+}
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {
   std::string out;

@@ -12,7 +12,7 @@ namespace mq::dropfile {
 // that are not present count as empty, so the result always has max_lines entries.
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim);
 
-std::string Trim(std::string_view text);       // blanks at both ends
+std::string Trim(std::string_view text);  // blanks at both ends
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);  // ASCII letters only

@@ -36,7 +36,8 @@ void ShowMask(door::DoorContext& ctx, const std::string& answer) {
   }
 }
 
-void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string& answer, bool right) {
+void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string& answer,
+             bool right) {
   ClrMol(ctx, 21, 15, static_cast<int16_t>(answer.size()), 0);
   if (right) {
     ++state.CorrectCount;
@@ -85,7 +86,9 @@ TurnsEnd LimitMessage(door::DoorContext& ctx) {
 
 }  // namespace
 
-std::string CounterText(int value) { return (value < 0 ? "" : " ") + std::to_string(value); }
+std::string CounterText(int value) {
+  return (value < 0 ? "" : " ") + std::to_string(value);
+}
 
 TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
   QuestionFile file =

@@ -10,7 +10,8 @@ namespace {
 
 TEST(ErrorLogTest, LineLayout) {
   machine::DateTime t{2026, 12, 21, 17, 10, 0, 0};
-  EXPECT_EQ(ErrorLogLine(53, 50, t), "Quillwork: ERROR #  53  in Line 50  ON 12-21-2026 AT 17:10:00");
+  EXPECT_EQ(ErrorLogLine(53, 50, t),
+            "Quillwork: ERROR #  53  in Line 50  ON 12-21-2026 AT 17:10:00");
   EXPECT_EQ(ErrorLogLine(6, -1, t), "Quillwork: ERROR #  6  in Line-1  ON 12-21-2026 AT 17:10:00");
 }
 
@@ -18,9 +19,10 @@ TEST(ErrorLogTest, TextsByNumber) {
   struct Case {
     int number;
     const char* text;
-  } cases[] = {{5, "Illegal Function Call"}, {6, "Overflow"},       {53, "File not found"},
-               {62, "Input Past End"},       {63, "Bad record number"}, {75, "Path/File access error"},
-               {76, "Path not found"},        {8, "Undefined error"}, {0, "Undefined error"}};
+  } cases[] = {
+      {5, "Illegal Function Call"}, {6, "Overflow"},           {53, "File not found"},
+      {62, "Input Past End"},       {63, "Bad record number"}, {75, "Path/File access error"},
+      {76, "Path not found"},       {8, "Undefined error"},    {0, "Undefined error"}};
   for (const Case& c : cases) EXPECT_EQ(ErrorText(c.number), c.text) << c.number;
 }
 

@@ -25,12 +25,15 @@ class GameDir {
   }
   std::string Path(const std::string& name) const { return dir_ / name; }
   std::optional<std::string> Read(const std::string& name) const { return ReadFile(dir_ / name); }
-  void Write(const std::string& name, const std::string& bytes) const { WriteFile(dir_ / name, bytes); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    WriteFile(dir_ / name, bytes);
+  }
   // The lines of a CR LF text file.
   std::vector<std::string> Lines(const std::string& name) const;
 
   // The door started by a BBS: the configuration file and /FD, the caller on a pty.
-  CallerOptions Door(std::vector<std::string> args = {"MARBLEQ.CFG", "/FD"}, double speed = 4) const {
+  CallerOptions Door(std::vector<std::string> args = {"MARBLEQ.CFG", "/FD"},
+                     double speed = 4) const {
     CallerOptions options;
     options.program = MQ_MARBLEQ_BINARY;
     options.args = std::move(args);

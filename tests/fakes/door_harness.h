@@ -1,5 +1,6 @@
 #pragma once
-// A door on fakes: an in-memory line, keyboard, clock and screen, for the door library's unit tests.
+// A door on fakes: an in-memory line, keyboard, clock and screen, for the door library's unit
+// tests.
 #include <memory>
 #include <string>
 
@@ -56,7 +57,9 @@ class DoorHarness {
   }
 
   // Runs the script at every wait: the test types or hangs up at given times.
-  void OnWait(std::function<void(const machine::DateTime&)> script) { waiter.script = std::move(script); }
+  void OnWait(std::function<void(const machine::DateTime&)> script) {
+    waiter.script = std::move(script);
+  }
 
   std::string Sent() const { return line.sent; }
 
