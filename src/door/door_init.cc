@@ -6,11 +6,11 @@
 #include "door/door_exit.h"
 #include "door/input_field.h"
 #include "door/local_text.h"
-#include "door/locations.h"
 #include "door/output.h"
 #include "dropfile/drop_file_io.h"
 #include "dropfile/text_rules.h"
 #include "machine/failure.h"
+#include "machine/locations.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
 
@@ -77,7 +77,7 @@ void ApplyLocalDefaults(DoorContext& ctx) {
 }
 
 void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_name) {
-  DoorConfig config = machine::AtLocation(location::kConfigFile, [&] {
+  DoorConfig config = machine::AtLocation(machine::location::kConfigFile, [&] {
     return ReadDoorConfig(config_name,
                           [](const std::string& name) { return machine::EnvValue(name); });
   });

@@ -5,12 +5,12 @@
 
 #include "door/carrier_watch.h"
 #include "door/input_field.h"
-#include "door/locations.h"
 #include "door/output.h"
 #include "dropfile/text_rules.h"
 #include "machine/dos_files.h"
 #include "machine/dos_path.h"
 #include "machine/failure.h"
+#include "machine/locations.h"
 #include "machine/machine_routines.h"
 
 namespace mq::door {
@@ -78,7 +78,7 @@ void ShowFile(DoorContext& ctx, std::string FileName, int16_t AfterShow, int16_t
     return;
   }
   std::string bytes =
-      machine::AtLocation(location::kShowFile, [&] { return ReadShownFile(FileName); });
+      machine::AtLocation(machine::location::kShowFile, [&] { return ReadShownFile(FileName); });
   machine::ScreenWriter& writer = ctx.platform.local.writer;
   writer.SetWindow(1, 25);
   SendPieces(ctx, bytes);
@@ -113,8 +113,9 @@ void TopTenPrompt(DoorContext& ctx, std::string_view Ask) {
   ClearScreen(ctx, 0);
   std::string data_name = dropfile::Trim(ctx.DoorShortName) + ".BUL";
   bool damaged = false;
-  std::optional<std::string> name = machine::AtLocation(
-      location::kTopTenFiles, [&] { return BulletinNameFromDataFile(data_name, damaged); });
+  std::optional<std::string> name = machine::AtLocation(machine::location::kTopTenFiles, [&] {
+    return BulletinNameFromDataFile(data_name, damaged);
+  });
   if (damaged) {
     NewLines(ctx, 2);
     Display(ctx, "Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
@@ -123,7 +124,7 @@ void TopTenPrompt(DoorContext& ctx, std::string_view Ask) {
   }
   if (name) ctx.BulletinName = *name;
   ClearScreen(ctx, 0);
-  machine::AtLocation(location::kShowFile, [&] { ShowBulletin(ctx); });
+  machine::AtLocation(machine::location::kShowFile, [&] { ShowBulletin(ctx); });
   PressEnter(ctx);
 }
 

@@ -5,19 +5,20 @@
 #include <string_view>
 
 #include "dropfile/drop_context.h"
+#include "machine/locations.h"
 
 namespace mq::dropfile {
 
-// Location codes that name each reader in the error log.
-inline constexpr int16_t kCallinfoBbsCode = 20;
-inline constexpr int16_t kDoorSysCode = 30;
-inline constexpr int16_t kDoor32SysCode = 32;
-inline constexpr int16_t kDorinfoDefCode = 40;
-inline constexpr int16_t kGtuserBbsCode = 45;
-inline constexpr int16_t kPcboardSysCode = 50;
-inline constexpr int16_t kTribbsSysCode = 73;
-inline constexpr int16_t kUserinfoDatCode = 75;
-inline constexpr int16_t kSfdoorsDatCode = 120;
+// The location codes that name each reader in the error log (machine/locations.h).
+inline constexpr int16_t kCallinfoBbsCode = machine::location::kCallinfoBbs;
+inline constexpr int16_t kDoorSysCode = machine::location::kDoorSys;
+inline constexpr int16_t kDoor32SysCode = machine::location::kDoor32Sys;
+inline constexpr int16_t kDorinfoDefCode = machine::location::kDorinfoDef;
+inline constexpr int16_t kGtuserBbsCode = machine::location::kGtuserBbs;
+inline constexpr int16_t kPcboardSysCode = machine::location::kPcboardSys;
+inline constexpr int16_t kTribbsSysCode = machine::location::kTribbsSys;
+inline constexpr int16_t kUserinfoDatCode = machine::location::kUserinfoDat;
+inline constexpr int16_t kSfdoorsDatCode = machine::location::kSfdoorsDat;
 
 // Returns when the file at the DOS-style path exists. Otherwise: a cleared local screen, a beep,
 // "Error reading System File!!" at row 19, column 20 in light red, a 4-second wait, and

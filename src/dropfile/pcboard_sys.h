@@ -27,7 +27,7 @@ namespace mq::dropfile {
 //   | 55       | ReadUsersSys, WriteUsersSys (USERS.SYS, the PCBOARD.SYS beside |
 //   |          | it, PCBOARD.DAT, the user file)                                |
 inline constexpr int kPcboardSysLocation = kPcboardSysCode;
-inline constexpr int kUsersSysLocation = 55;
+inline constexpr int kUsersSysLocation = machine::location::kUsersSys;
 
 // Which call the record is read for: PCBOARD.SYS as the drop file (kind 1), or the PCBOARD.SYS
 // beside USERS.SYS (kind 2), which gives fewer fields and keeps its language extension.

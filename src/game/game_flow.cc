@@ -3,7 +3,6 @@
 #include "bulletin/top_ten.h"
 #include "door/door_exit.h"
 #include "door/door_init.h"
-#include "door/locations.h"
 #include "door/output.h"
 #include "door/show_file.h"
 #include "door/sysop_keys.h"
@@ -12,6 +11,7 @@
 #include "game/question_file.h"
 #include "game/question_turn.h"
 #include "machine/failure.h"
+#include "machine/locations.h"
 
 namespace mq::game {
 namespace {
@@ -29,16 +29,16 @@ int16_t PlayTheGame(door::DoorContext& ctx) {
   door::ShowFile(ctx, "TIMEO.ANS", 1, 1);
   GameState state;
   state.QuestionCount =
-      machine::AtLocation(door::location::kQuestionFile, [] { return ReadQuestionCount(); });
+      machine::AtLocation(machine::location::kQuestionFile, [] { return ReadQuestionCount(); });
   door::ClearScreen(ctx, 0);
   MakeStatusList(state);
   // The day's count belongs to the date the call started on; the save is dated when it happens.
   std::string today = machine::FormatDate(ctx.platform.clock.Now());
-  machine::AtLocation(door::location::kPlayerFile,
+  machine::AtLocation(machine::location::kPlayerFile,
                       [&] { LoadPlayer(state, ctx.call.UserName, today); });
   AskQuestions(ctx, state);
   std::string saved_on = machine::FormatDate(ctx.platform.clock.Now());
-  machine::AtLocation(door::location::kPlayerFile,
+  machine::AtLocation(machine::location::kPlayerFile,
                       [&] { SavePlayer(state, ctx.call.UserName, saved_on); });
   return state.Score;
 }
@@ -57,7 +57,7 @@ void RunGame(door::DoorContext& ctx) {
     score = PlayTheGame(ctx);
   }
   door::ClearScreen(ctx, 0);
-  machine::AtLocation(door::location::kTopTenFiles, [&] {
+  machine::AtLocation(machine::location::kTopTenFiles, [&] {
     bulletin::TopTenUpdate(static_cast<int32_t>(score), ctx.call.UserName,
                            bulletin::TopTenDoor{ctx.DoorTitle, ctx.DoorShortName},
                            ctx.platform.clock.Now(), ctx.BulletinName);

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "door/input_field.h"
-#include "door/locations.h"
 #include "door/output.h"
 #include "door/show_file.h"
 #include "dropfile/text_rules.h"
 #include "game/question_file.h"
 #include "game/score.h"
 #include "machine/failure.h"
+#include "machine/locations.h"
 #include "machine/machine_routines.h"
 
 namespace mq::game {
@@ -92,15 +92,15 @@ std::string CounterText(int value) {
 
 TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
   QuestionFile file =
-      machine::AtLocation(door::location::kQuestionFile, [] { return QuestionFile::Open(); });
+      machine::AtLocation(machine::location::kQuestionFile, [] { return QuestionFile::Open(); });
   door::ShowFile(ctx, "TIMEL.ANS", 1, 1);
-  machine::AtLocation(door::location::kQuestionFile, [&] { file.ReadCount(); });
+  machine::AtLocation(machine::location::kQuestionFile, [&] { file.ReadCount(); });
   for (int n = 1;; ++n) {
     // Lines past the count have no status entry: the file ends there for the game.
     if (file.AtEnd() || n > state.QuestionCount) break;
     if (state.PlayedToday == kDailyLimit) break;
-    QuestionLine line =
-        machine::AtLocation(door::location::kQuestionFile, [&] { return file.ReadQuestionLine(); });
+    QuestionLine line = machine::AtLocation(machine::location::kQuestionFile,
+                                            [&] { return file.ReadQuestionLine(); });
     std::string shown = line.Question;
     if (n >= state.NextQuestion) {
       if (std::optional<TurnsEnd> end = Turn(ctx, state, n, shown, line.Answer)) return *end;
