@@ -1,0 +1,98 @@
+#include "door/door_init.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/door_harness.h"
+#include "machine/program_end.h"
+#include "support/scratch_dir.h"
+
+namespace mq::door {
+namespace {
+
+using fakes::DoorHarness;
+using testing::CurrentDir;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+std::string LocalRow(const DoorHarness& h, int row) {
+  std::string text = h.local.memory.RowText(row).data();
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(DoorInitTest, LocalCallTakesTheLocalDefaultsAndOpensNoLine) {
+  DoorHarness h("LOCAL", {2026, 12, 21, 9, 5, 0, 0});
+  DoorInit(h.ctx);
+  const dropfile::CallRecord& call = h.ctx.call;
+  EXPECT_EQ(call.UserName, "SysOp");
+  EXPECT_EQ(call.TimeLeftAtEntry, 999);
+  EXPECT_EQ(call.LocalMode, 1);
+  EXPECT_EQ(call.LogonTime, "09:05");
+  EXPECT_EQ(call.LogonMinutes, 545);
+  EXPECT_EQ(call.LastCallDate, "122126");
+  EXPECT_EQ(call.BaudText, "LOCAL");
+  EXPECT_EQ(call.DropFileKind, dropfile::kNoDropFile);
+  EXPECT_EQ(h.line.opens, 0);
+  EXPECT_EQ(LocalRow(h, 24).substr(0, 9), "1 (LOCAL)");
+}
+
+TEST(DoorInitTest, OldOperatingSystemEndsQuietly) {
+  DoorHarness h("MARBLEQ.CFG");
+  h.dos_major = 2;
+  EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
+  EXPECT_EQ(h.line.opens, 0);
+  EXPECT_GE(h.clock.slept_ms(), 3000);
+  EXPECT_NE(LocalRow(h, 20).find("Error writing System File!!"), std::string::npos)
+      << "no drop file was read, so the exit shows its writing error";
+}
+
+TEST(DoorInitTest, NoConfigurationFileShowsTheBannerAndEnds) {
+  DoorHarness h("");
+  EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
+  EXPECT_EQ(LocalRow(h, 20), std::string(19, ' ') + "No Configuration file has been specified!");
+  EXPECT_EQ(h.local.memory.At(8, 21).attr, 207) << "the banner in blinking bright white on red";
+  EXPECT_EQ(h.clock.slept_ms(), 3000);
+}
+
+TEST(DoorInitTest, DoorSysCallOpensTheLineThroughFossil) {
+  ScratchDir dir;
+  CurrentDir here(dir.path());
+  WriteFile(dir / "marbleq.cfg", "door.sys\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+  WriteFile(dir / "DOOR.SYS",
+            "COM2:\r\n9600\r\n8\r\n3\r\n9600\r\nY\r\nN\r\nN\r\nN\r\nJOHN SMITH\r\n");
+  DoorHarness h("MARBLEQ.CFG /FD");
+  DoorInit(h.ctx);
+  EXPECT_EQ(h.ctx.call.DropFileKind, dropfile::kDoorSys);
+  EXPECT_EQ(h.ctx.call.FirstName, "JOHN");
+  EXPECT_EQ(h.ctx.call.SysopName, "Ada Pebbleton");
+  EXPECT_EQ(h.ctx.call.LocalMode, 0);
+  EXPECT_EQ(h.opener.last_port, 2);
+  EXPECT_EQ(h.ctx.FossilStatus, machine::kFossilPresent);
+  EXPECT_TRUE(h.ctx.line.IsOpen());
+}
+
+TEST(DoorInitTest, UnusableLineThroughFossilShowsTheMessageAndExits) {
+  ScratchDir dir;
+  CurrentDir here(dir.path());
+  WriteFile(dir / "MARBLEQ.CFG", "DOOR.SYS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+  WriteFile(dir / "DOOR.SYS", "COM1:\r\n9600\r\n8\r\n1\r\n9600\r\nY\r\n");
+  std::string before = testing::ReadFile(dir / "DOOR.SYS").value();
+  DoorHarness h("MARBLEQ.CFG /FD");
+  h.line.refuse_open = true;
+  EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
+  EXPECT_NE(LocalRow(h, 10).find("Fossil driver not initialized!"), std::string::npos);
+  EXPECT_NE(testing::ReadFile(dir / "DOOR.SYS").value(), before) << "the exit writes DOOR.SYS back";
+}
+
+TEST(DoorInitTest, UnknownDropFileNameShowsTheConfigurationError) {
+  ScratchDir dir;
+  CurrentDir here(dir.path());
+  WriteFile(dir / "MARBLEQ.CFG", "C:\\BBS\\EXITINFO.BBS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+  DoorHarness h("MARBLEQ.CFG");
+  EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
+  EXPECT_EQ(LocalRow(h, 2),
+            "Configuration error!  You must specify the path to one of the following:");
+  EXPECT_EQ(LocalRow(h, 4), "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
+}
+
+}  // namespace
+}  // namespace mq::door
