@@ -10,6 +10,7 @@
 //   - a number runs up to the next blank, comma or line end.
 // A comma that ends an item is consumed with it. The text ends at the end of the bytes or at the
 // first Ctrl-Z, as DOS text files do; blank lines and blanks at the end hold no item.
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -30,6 +31,14 @@ class ItemReader {
   // The characters of the next item read as a number (see DecimalValue). Throws
   // Failure(err::kInputPastEnd) when no item is left.
   std::string_view ReadNumberText();
+
+  // The unread text from the next item on, and a way past part of it: for a reader that knows
+  // a whole line by sight and takes it at once.
+  std::string_view Rest() {
+    SkipToItem();
+    return text_.substr(position_);
+  }
+  void Skip(size_t count) { position_ += std::min(count, text_.size() - position_); }
 
   // True when the last text began with a double quote that was never closed (it then ran to
   // the end of the text): the sign of a file cut short.

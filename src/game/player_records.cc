@@ -1,6 +1,7 @@
 #include "game/player_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "game/game_state.h"
@@ -24,6 +25,50 @@ const std::string kName(kPlayerFileName);
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A status item as ItemWriter writes it.
+std::string_view StatusLine(Status status) {
+  switch (status) {
+    case Status::kCorrect:
+      return "\"CORRECT\"\r\n";
+    case Status::kIncorrect:
+      return "\"INCORRECT\"\r\n";
+    case Status::kUnanswered:
+      break;
+  }
+  return "\"\"\r\n";
+}
+
+// Collects status lines and appends them in blocks: the statuses are most of a player file, and
+// one append per line would cost more than the writing itself.
+class StatusLines {
+ public:
+  explicit StatusLines(std::string& out) : out_(out) {}
+  ~StatusLines() { Flush(); }
+  StatusLines(const StatusLines&) = delete;
+  StatusLines& operator=(const StatusLines&) = delete;
+
+  void Add(Status status) {
+    std::string_view line = StatusLine(status);
+    if (used_ + line.size() > sizeof buffer_) Flush();
+    std::memcpy(buffer_ + used_, line.data(), line.size());
+    used_ += line.size();
+  }
+
+ private:
+  void Flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+  std::string& out_;
+  char buffer_[4096];
+  size_t used_ = 0;
+};
 
 bool EndsWithLineEnd(std::string_view text) {
   size_t last = text.find_last_not_of(" \t");
@@ -52,7 +97,9 @@ class Parser {
     record.Date = HeaderText(record, "date");
     record.DayCount = DayCount(record);
     record.ReservedText = HeaderText(record, "reserved text");
+    record.Statuses.reserve(last_status_count_);
     ReadStatuses(record);
+    last_status_count_ = record.Statuses.size();
     if (record.Statuses.empty()) ThrowCutShort("the record of " + Quoted(name) + " has no status");
     return record;
   }
@@ -80,6 +127,8 @@ class Parser {
   }
 
   void ReadStatuses(PlayerRecord& record) {
+    while (TakeWrittenStatus(record)) {
+    }
     while (std::optional<std::string_view> item = NextText()) {
       std::optional<Status> status = StatusOfText(*item);
       if (!status) {
@@ -93,7 +142,26 @@ class Parser {
         return;
       }
       record.Statuses.push_back(*status);
+      while (TakeWrittenStatus(record)) {
+      }
     }
+  }
+
+  // The bulk of a file: a status line as the game writes it, followed by a quoted item that
+  // cannot be a date. Taking the line at once reads it as the item by item reading above would.
+  bool TakeWrittenStatus(PlayerRecord& record) {
+    if (ahead_count_ != 0) return false;
+    std::string_view rest = reader_.Rest();
+    if (rest.size() < 2 || rest[0] != '"') return false;
+    Status status = rest[1] == 'C'   ? Status::kCorrect
+                    : rest[1] == 'I' ? Status::kIncorrect
+                                     : Status::kUnanswered;
+    std::string_view line = StatusLine(status);
+    if (rest.size() < line.size() + 2 || rest.substr(0, line.size()) != line) return false;
+    if (rest[line.size()] != '"' || IsDigit(rest[line.size() + 1])) return false;
+    reader_.Skip(line.size());
+    record.Statuses.push_back(status);
+    return true;
   }
 
   std::optional<std::string_view> NextText() {
@@ -110,6 +178,7 @@ class Parser {
   ItemReader reader_;
   std::string_view ahead_[2];
   int ahead_count_ = 0;
+  size_t last_status_count_ = 0;  // records mostly have as many statuses as the one before
 };
 
 }  // namespace
@@ -125,8 +194,9 @@ void AppendPlayerRecord(std::string& out, const PlayerRecord& record, int questi
   writer.WriteNumber(record.DayCount);
   writer.WriteText(record.ReservedText);
   size_t kept = std::min(record.Statuses.size(), static_cast<size_t>(std::max(question_count, 0)));
-  for (size_t n = 0; n < kept; ++n) writer.WriteText(TextOfStatus(record.Statuses[n]));
-  for (int n = static_cast<int>(kept); n < question_count; ++n) writer.WriteText("");
+  StatusLines lines(out);
+  for (size_t n = 0; n < kept; ++n) lines.Add(record.Statuses[n]);
+  for (int n = static_cast<int>(kept); n < question_count; ++n) lines.Add(Status::kUnanswered);
 }
 
 std::string SerializePlayerFile(const std::vector<PlayerRecord>& records, int question_count) {
