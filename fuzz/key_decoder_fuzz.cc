@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace std::chrono_literals;
-  mq::machine::KeyDecoder decoder;
+  mq::machine::KeyDecoder decoder(size > 0 && (data[0] & 1));
   mq::machine::KeyDecoder::TimePoint now{};
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 0xFF) {  // a pause in the input

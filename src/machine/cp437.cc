@@ -56,6 +56,13 @@ char32_t Cp437ToUnicode(uint8_t code) {
   return kHigh[code - 128u];
 }
 
+std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
+  for (int code = 1; code < 255; ++code)
+    if (Cp437ToUnicode(static_cast<uint8_t>(code)) == ch) return static_cast<uint8_t>(code);
+  return std::nullopt;
+}
+
 char Cp437ToAscii(uint8_t code) {
   if (code < 32) return kAsciiLow[code];
   if (code < 127) return static_cast<char>(code);

@@ -2,12 +2,15 @@
 // The PC character set (code page 437) on today's terminals: every code is a picture, 0-31 and 127
 // included, so nothing from the screen model ever reaches a terminal as a control code.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mq::machine {
 
 // The Unicode character showing the same picture (code 0 and 255 show as a blank).
 char32_t Cp437ToUnicode(uint8_t code);
+// The code whose picture `ch` is, if CP437 has it.
+std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 // A printable ASCII character that stands in for the picture on a terminal without UTF-8.
 char Cp437ToAscii(uint8_t code);
 // Appends `ch` as UTF-8.

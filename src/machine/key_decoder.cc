@@ -1,6 +1,9 @@
 #include "machine/key_decoder.h"
 
 #include <array>
+#include <utility>
+
+#include "machine/cp437.h"
 
 namespace mq::machine {
 
@@ -94,20 +97,56 @@ void KeyDecoder::Feed(uint8_t byte, TimePoint now) {
   }
   if (held_.empty()) {
     if (byte == kEsc) {
+      for (char c : std::exchange(utf8_pending_, {})) keys_.push_back(std::string(1, c));
       held_.push_back(kEsc);
       deadline_ = now + kEscapeDelay;
-    } else if (byte == 0x7F) {
-      keys_.push_back("\b");  // the terminal's Backspace is the PC's
-    } else if (byte == 0) {
-      keys_.push_back(Extended(3));  // Ctrl-@, as the PC gives it
     } else {
-      keys_.push_back(std::string(1, static_cast<char>(byte)));
+      Character(byte);
     }
     return;
   }
   held_.push_back(static_cast<char>(byte));
   deadline_ = now + kEscapeDelay;
   Decide(now);
+}
+
+void KeyDecoder::Character(uint8_t byte) {
+  if (utf8_ && (byte >= 0x80 || !utf8_pending_.empty())) {
+    Utf8Byte(byte);
+  } else if (byte == 0x7F) {
+    keys_.push_back("\b");  // the terminal's Backspace is the PC's
+  } else if (byte == 0) {
+    keys_.push_back(Extended(3));  // Ctrl-@, as the PC gives it
+  } else {
+    keys_.push_back(std::string(1, static_cast<char>(byte)));
+  }
+}
+
+// Bytes that make no UTF-8 character are keys as they came.
+void KeyDecoder::Utf8Byte(uint8_t byte) {
+  if (!utf8_pending_.empty() && (byte & 0xC0) != 0x80) {
+    const std::string broken = std::exchange(utf8_pending_, {});
+    for (char c : broken) keys_.push_back(std::string(1, c));
+    return Character(byte);
+  }
+  if (utf8_pending_.empty()) {
+    utf8_length_ = byte >= 0xC2 && byte <= 0xDF   ? 2
+                   : byte >= 0xE0 && byte <= 0xEF ? 3
+                   : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                  : 0;
+    if (utf8_length_ == 0) {
+      keys_.push_back(std::string(1, static_cast<char>(byte)));
+      return;
+    }
+  }
+  utf8_pending_.push_back(static_cast<char>(byte));
+  if (utf8_pending_.size() < utf8_length_) return;
+  char32_t ch = static_cast<uint8_t>(utf8_pending_[0]) & (0x7F >> utf8_length_);
+  for (size_t i = 1; i < utf8_length_; ++i)
+    ch = (ch << 6) | (static_cast<uint8_t>(utf8_pending_[i]) & 0x3F);
+  utf8_pending_.clear();
+  if (const std::optional<uint8_t> code = UnicodeToCp437(ch); code && *code >= 0x80)
+    keys_.push_back(std::string(1, static_cast<char>(*code)));
 }
 
 // With a new byte held: a whole sequence is its key, a start of one waits, anything else is an

@@ -5,7 +5,8 @@
 // One table covers the xterm, VT220 and Linux console forms of the cursor keys, Home/End,
 // Ins/Del, PgUp/PgDn and F1-F10. ESC followed by a letter or digit is that key with Alt. An ESC
 // that nothing follows becomes Escape (27) once kEscapeDelay has passed; an unknown sequence is
-// read to its end and dropped, so none of it is typed.
+// read to its end and dropped, so none of it is typed. On a UTF-8 terminal a typed character
+// outside ASCII becomes its CP437 code (one that CP437 lacks types nothing).
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,8 @@ class KeyDecoder {
   using TimePoint = std::chrono::steady_clock::time_point;
   static constexpr std::chrono::milliseconds kEscapeDelay{50};
 
+  explicit KeyDecoder(bool utf8 = false) : utf8_(utf8) {}
+
   // One byte from the terminal, received at `now`.
   void Feed(uint8_t byte, TimePoint now);
   // Held bytes whose deadline has passed by `now` become keys.
@@ -32,6 +35,12 @@ class KeyDecoder {
 
  private:
   void Decide(TimePoint now);
+  void Character(uint8_t byte);
+  void Utf8Byte(uint8_t byte);
+
+  bool utf8_;
+  std::string utf8_pending_;  // a UTF-8 character in progress
+  size_t utf8_length_ = 0;
   void GiveUp();
 
   std::string held_;       // an escape sequence in progress

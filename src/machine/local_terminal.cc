@@ -136,7 +136,7 @@ std::unique_ptr<LocalTerminal> LocalTerminal::Open(const CallerLine& caller) {
 }
 
 LocalTerminal::LocalTerminal(int fd, const termios& found, bool utf8)
-    : fd_(fd), found_(found), renderer_(utf8) {
+    : fd_(fd), found_(found), utf8_(utf8), renderer_(utf8) {
   if (fd_ < 0) return;
   const termios raw = SysopRawSettings(found_);
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) {

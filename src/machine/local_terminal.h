@@ -34,6 +34,8 @@ class LocalTerminal {
   LocalTerminal& operator=(const LocalTerminal&) = delete;
 
   bool IsHeadless() const { return fd_ < 0 || broken_; }
+  // Whether the terminal's character set is UTF-8 (from the locale).
+  bool Utf8() const { return utf8_; }
   // The descriptor to poll() for key bytes; -1 when headless or suspended.
   int Descriptor() const;
   // The terminal itself, for the shell to run on; -1 when headless.
@@ -60,6 +62,7 @@ class LocalTerminal {
   bool raw_ = false;
   bool suspended_ = false;
   bool broken_ = false;  // the terminal went away: headless from then on
+  bool utf8_ = false;
   TerminalRenderer renderer_{false};
 };
 

@@ -8,7 +8,8 @@ namespace mq::machine {
 
 class TerminalKeyboard final : public LocalKeyboard {
  public:
-  explicit TerminalKeyboard(LocalTerminal& terminal) : terminal_(terminal) {}
+  explicit TerminalKeyboard(LocalTerminal& terminal)
+      : terminal_(terminal), decoder_(terminal.Utf8()) {}
   std::string ReadKey() override;
   int Descriptor() const override { return terminal_.Descriptor(); }
   // 0 while decoded keys wait: the next wait must not sleep.

@@ -69,6 +69,31 @@ TEST(KeyDecoderTest, CharactersAreThemselves) {
   EXPECT_EQ(Decode("\x82\xff"), (std::vector<std::string>{"\x82", "\xff"}));
 }
 
+TEST(KeyDecoderTest, OnAUtf8TerminalTypedCharactersBecomeTheirCp437Codes) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"\xc3\xa9", {"\x82"}},        // e acute
+      {"\xc2\xbd", {"\xab"}},        // one half
+      {"\xe2\x96\x91", {"\xb0"}},    // light shade
+      {"a\xc3\x9f", {"a", "\xe1"}},  // sharp s
+      {"\xe2\x82\xac", {}},          // the euro sign is not in CP437
+      {"\xe2\x98\xba", {}},          // a picture of a control code types nothing
+      {"\xc3"
+       "a",
+       {"\xc3", "a"}},  // broken UTF-8 stays as it came
+      {"\xff", {"\xff"}},
+      {"\xc3\x1b[A", {"\xc3", Ext(72)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(true);
+    for (char b : c.bytes) decoder.Feed(static_cast<uint8_t>(b), kStart);
+    EXPECT_EQ(Keys(decoder), c.keys) << c.bytes;
+  }
+  EXPECT_EQ(Decode("\xc3\xa9"), (std::vector<std::string>{"\xc3", "\xa9"}));  // not UTF-8
+}
+
 TEST(KeyDecoderTest, EscapeAndALetterIsThatLetterWithAlt) {
   struct Case {
     std::string bytes;

@@ -140,10 +140,10 @@ TEST_F(LocalTerminalTest, KeysArriveDecoded) {
   auto terminal = LocalTerminal::Open({});
   TerminalKeyboard keyboard(*terminal);
   EXPECT_EQ(keyboard.ReadKey(), "");
-  pty_.Type("\x1b[Ax\x1bOP\x1bx\r");
-  EXPECT_EQ(ReadKeys(keyboard, 5),
+  pty_.Type("\x1b[Ax\x1bOP\x1bx\r\xc3\xa9");  // the last is an e acute in UTF-8
+  EXPECT_EQ(ReadKeys(keyboard, 6),
             (std::vector<std::string>{std::string("\0H", 2), "x", std::string("\0;", 2),
-                                      std::string("\0-", 2), "\r"}));
+                                      std::string("\0-", 2), "\r", "\x82"}));
 }
 
 TEST_F(LocalTerminalTest, LoneEscapeBecomesEscapeAfterThePause) {
@@ -217,11 +217,19 @@ TEST(ControllingTerminalTest, UsedInTheForegroundUnlessItIsTheCallersLine) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(ControllingTerminalTest, NoneMeansHeadless) {
+TEST(ControllingTerminalTest, WithoutOneThereIsNoScreenAndNoKeyEvenWithInputOnStdin) {
   const int status = mq::testing::RunInChild([] {
     unsetenv("QLWORK_LOCAL_TTY");
     setsid();  // no controlling terminal at all
-    return LocalTerminal::Open({})->IsHeadless() ? 0 : 1;
+    int typed[2];
+    if (pipe(typed) != 0 || write(typed[1], "x\r", 2) != 2) return 10;
+    dup2(typed[0], 0);  // standard input is a pipe with bytes in it
+    auto terminal = LocalTerminal::Open({});
+    if (!terminal->IsHeadless()) return 11;
+    TerminalKeyboard keyboard(*terminal);
+    if (!keyboard.ReadKey().empty() || keyboard.Descriptor() != -1) return 12;
+    char left[2];
+    return read(0, left, 2) == 2 ? 0 : 13;  // nothing was taken from it
   });
   EXPECT_EQ(status, 0);
 }
