@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "bulletin/top_ten.h"
 #include "game/player_records.h"
 #include "game/player_update.h"
 #include "machine/dos_files.h"
@@ -29,7 +30,7 @@ std::string ReadOrCreatePlayerFile(const std::string& path) {
 void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today) {
   std::string bytes;
   {
-    machine::FileLock lock(HostPath(kGameLockName));
+    machine::FileLock lock(bulletin::GameLockPath());
     bytes = ReadOrCreatePlayerFile(HostPath(kPlayerFileName));
   }
   StartFromRecords(state, ParsePlayerFile(bytes), user_name, today);
@@ -38,7 +39,7 @@ void LoadPlayer(GameState& state, std::string_view user_name, std::string_view t
 // The backup is made first and PLAYER.DAT replaced last, so a failure at any step leaves
 // PLAYER.DAT whole. A PLAYER.DAT gone missing leaves an older PLAYER.KEP in place.
 void SavePlayer(const GameState& state, std::string_view user_name, std::string_view today) {
-  machine::FileLock lock(HostPath(kGameLockName));
+  machine::FileLock lock(bulletin::GameLockPath());
   std::string player_path = HostPath(kPlayerFileName);
   std::optional<std::string> old_bytes = machine::ReadFileBytes(player_path);
   std::string_view old_file = old_bytes ? std::string_view(*old_bytes) : std::string_view();

@@ -3,11 +3,11 @@
 // written for a returning player) and PLAYER.KEP (PLAYER.DAT as it stood before that).
 //
 // Several nodes share these files: every read and every read-modify-write runs under the
-// advisory lock on MARBLEQ.LCK, and every file is written whole to a temporary file and renamed
-// over the old one, so a second node, a killed process or a full disk never loses a record or
-// leaves half a file. A player file cut short throws Failure(err::kInputPastEnd) and is not
-// rewritten; a write that fails throws the Failure of the file service and leaves PLAYER.DAT
-// as it was.
+// advisory lock on MARBLEQ.LCK (bulletin::GameLockPath, shared with the top-ten files), and
+// every file is written whole to a temporary file and renamed over the old one, so a second
+// node, a killed process or a full disk never loses a record or leaves half a file. A player
+// file cut short throws Failure(err::kInputPastEnd) and is not rewritten; a write that fails
+// throws the Failure of the file service and leaves PLAYER.DAT as it was.
 #include <string_view>
 
 #include "game/game_state.h"
@@ -16,8 +16,6 @@ namespace mq::game {
 
 inline constexpr std::string_view kPlayerTempName = "PLAYER.TMP";
 inline constexpr std::string_view kPlayerKeepName = "PLAYER.KEP";
-// The lock of the game's shared files (the player file and the top-ten files).
-inline constexpr std::string_view kGameLockName = "MARBLEQ.LCK";
 
 // Given QuestionCount, creates an empty PLAYER.DAT when there is none and sets PlayerFound,
 // PlayedToday, QuestionStatus (sized QuestionCount + 1), CorrectCount, IncorrectCount, Score and
