@@ -1,0 +1,186 @@
+#include "dropfile/callinfo_bbs.h"
+
+#include <gtest/gtest.h>
+
+#include "dropfile/drop_test_lines.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+namespace {
+
+using testing::Crlf;
+using testing::FirstLines;
+using testing::kNow;
+using testing::With;
+
+const std::vector<std::string> kCallinfo = {
+    "JOHN SMITH",
+    "3",
+    "SPRINGFIELD",
+    "50",
+    "60",
+    "COLOR",
+    "SECRET",
+    "12",
+    "5",
+    "TEXT10",
+    "08:15 AM",
+    "1,2",
+    "3",
+    "1000",
+    "200",
+    "07",
+    "217-555-1212",
+    "12/24/93 08:15",
+    "N",
+    "Z",
+    "12/20/93",
+    "42",
+    "24",
+    "TEXT24",
+    "10",
+    "20",
+    "TEXT27",
+    "REMOTE",
+    "COM2",
+    "01/01/70",
+    "14400",
+    "TEXT32",
+    "MNP/V42",
+    "TEXT34",
+    "2",
+    "TEXT36",
+};
+
+CallRecord Parsed(const std::vector<std::string>& lines) {
+  CallRecord call;
+  ParseCallinfoBbs(Crlf(lines), kNow, call);
+  return call;
+}
+
+// The record as the door leaves it when nothing changed during the call.
+std::string Written(CallRecord call) {
+  call.TimeLeft = call.TimeLeftAtEntry;
+  return FormatCallinfoBbs(call);
+}
+
+TEST(CallinfoBbsTest, ReadsEveryField) {
+  CallRecord call = Parsed(kCallinfo);
+  EXPECT_EQ(call.DropFileKind, kCallinfoBbs);
+  EXPECT_EQ(call.UserName, "JOHN SMITH");
+  EXPECT_EQ(call.BaudText, "9600");
+  EXPECT_EQ(call.City, "SPRINGFIELD");
+  EXPECT_EQ(call.SecurityLevel, 50);
+  EXPECT_EQ(call.TimeLeftAtEntry, 60);
+  EXPECT_EQ(call.GraphicsText, "COLOR");
+  EXPECT_EQ(call.ColorMode, -1);
+  EXPECT_EQ(call.Password, "SECRET");
+  EXPECT_EQ(call.UserRecordNumber, 12);
+  EXPECT_EQ(call.MinutesUsed, 5);
+  EXPECT_EQ(call.LogonTime, "08:15");
+  EXPECT_EQ(call.LogonMinutes, 495);
+  EXPECT_EQ(call.ConferencesText, "1,2");
+  EXPECT_EQ(call.FilesToday, 3);
+  EXPECT_EQ(call.DailyDownloadLimitK, 1000);
+  EXPECT_EQ(call.DailyDownloadK, 200);
+  EXPECT_EQ(call.HomePhone, "217-555-1212");
+  EXPECT_EQ(call.LastCallDate, "12-24-93");
+  EXPECT_EQ(call.ExpertMode, "N");
+  EXPECT_EQ(call.Protocol, "Z");
+  EXPECT_EQ(call.LastFileScanDate, "12/20/93");
+  EXPECT_EQ(call.TimesOn, 42);
+  EXPECT_EQ(call.PageLength, 24);
+  EXPECT_EQ(call.Uploads, 10);
+  EXPECT_EQ(call.Downloads, 20);
+  EXPECT_EQ(call.ComPortText, "COM2");
+  EXPECT_EQ(call.ComPort, 2);
+  EXPECT_EQ(call.LocalMode, 0);
+  EXPECT_EQ(call.BirthDate, "01/01/70");
+  EXPECT_EQ(call.DteRateText, "14400");
+  EXPECT_EQ(call.ErrorCorrected, -1);
+  EXPECT_EQ(call.NodeNumber, 2);
+  EXPECT_EQ(call.LocalScreen, -1);
+}
+
+TEST(CallinfoBbsTest, WritesTheSameFileBack) {
+  // Line 16 is a number; lines 11 and 18 come back whole.
+  EXPECT_EQ(Written(Parsed(kCallinfo)), Crlf(With(kCallinfo, {{16, "7"}})));
+  CallRecord call = Parsed(kCallinfo);
+  call.TimeLeft = 33;
+  call.MinutesUsed = 40;
+  EXPECT_EQ(FormatCallinfoBbs(call), Crlf(With(kCallinfo, {{5, "33"}, {9, "40"}, {16, "7"}})));
+}
+
+TEST(CallinfoBbsTest, SpeedCodeTableBothWays) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"0", "2400"}, {"1", "300"}, {"2", "1200"}, {"3", "9600"}, {"4", "19200"}, {"5", "LOCAL"},
+  };
+  for (const auto& [code, speed] : rows) {
+    EXPECT_EQ(CallinfoSpeedForCode(code), speed);
+    EXPECT_EQ(CallinfoCodeForSpeed(speed), code);
+    CallRecord call = Parsed(With(kCallinfo, {{2, code}}));
+    EXPECT_EQ(call.BaudText, speed);
+    EXPECT_EQ(call.LocalMode, code == "5" ? 1 : 0);
+    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, code}, {16, "7"}})));
+  }
+  // Codes and speeds not in the table stay as they are, both ways.
+  for (const std::string other : {"6", "03", "57600", ""}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(CallinfoSpeedForCode(other), std::nullopt);
+    CallRecord call = Parsed(With(kCallinfo, {{2, other}}));
+    EXPECT_EQ(call.BaudText, other);
+    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, other}, {16, "7"}})));
+  }
+}
+
+TEST(CallinfoBbsTest, LocalConnectionType) {
+  for (const std::string type : {"LOCAL", "local", "Local"}) {
+    CallRecord call = Parsed(With(kCallinfo, {{28, type}}));
+    EXPECT_EQ(call.BaudText, "LOCAL");
+    EXPECT_EQ(call.LocalMode, 1);
+    // The speed is now LOCAL, so line 2 is written as its code; line 28 as read.
+    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, "5"}, {16, "7"}, {28, type}})));
+  }
+  CallRecord com0 = Parsed(With(kCallinfo, {{29, "COM0"}}));
+  EXPECT_EQ(com0.ComPort, 0);
+  EXPECT_EQ(com0.LocalMode, 1);
+  EXPECT_EQ(com0.BaudText, "LOCAL");
+}
+
+TEST(CallinfoBbsTest, ErrorCorrectionAndNode) {
+  EXPECT_EQ(Parsed(With(kCallinfo, {{33, "V32BIS"}})).ErrorCorrected, 0);
+  EXPECT_EQ(Parsed(With(kCallinfo, {{33, "MNP5"}})).ErrorCorrected, -1);
+  EXPECT_EQ(Parsed(With(kCallinfo, {{35, "0"}})).NodeNumber, 1);
+  EXPECT_EQ(Parsed(With(kCallinfo, {{35, "-4"}})).NodeNumber, 1);
+  EXPECT_EQ(Parsed(With(kCallinfo, {{35, ""}})).NodeNumber, 1);
+  EXPECT_EQ(Parsed(With(kCallinfo, {{31, ""}})).DteRateText, "");
+}
+
+TEST(CallinfoBbsTest, ThirtyLineFileIsRewrittenWith36Lines) {
+  CallRecord call = Parsed(FirstLines(kCallinfo, 30));
+  EXPECT_EQ(call.NodeNumber, 1);
+  std::vector<std::string> expected = With(FirstLines(kCallinfo, 30), {{16, "7"}});
+  for (const std::string line : {"", "", "", "", "1", ""}) expected.push_back(line);
+  EXPECT_EQ(Written(call), Crlf(expected));
+}
+
+TEST(CallinfoBbsTest, BadLinesFailAtCodeTwenty) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {With(kCallinfo, {{29, "CO"}}), machine::err::kIllegalFunctionCall},
+      {FirstLines(kCallinfo, 28), machine::err::kIllegalFunctionCall},  // no port line
+      {With(kCallinfo, {{5, "32768"}}), machine::err::kOverflow},
+      {With(kCallinfo, {{35, "99999"}}), machine::err::kOverflow},
+  };
+  for (const auto& [lines, error] : cases) {
+    try {
+      Parsed(lines);
+      ADD_FAILURE() << "no failure";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), error);
+      EXPECT_EQ(failure.location(), 20);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mq::dropfile

@@ -1,0 +1,321 @@
+#include "dropfile/door_sys.h"
+
+#include <gtest/gtest.h>
+
+#include "dropfile/drop_test_lines.h"
+#include "machine/failure.h"
+
+namespace mq::dropfile {
+namespace {
+
+using testing::Crlf;
+using testing::FirstLines;
+using testing::kNow;
+using testing::With;
+
+const std::vector<std::string> kFull = {
+    "COM2:",
+    "9600",
+    "8",
+    "1",
+    "19200",
+    "Y",
+    "N",
+    "Y",
+    "N",
+    "JOHN SMITH",
+    "SPRINGFIELD",
+    "217-555-1212",
+    "217-555-1313",
+    "SECRET",
+    "100",
+    "42",
+    "12/24/93",
+    "3600",
+    "60",
+    "GR",
+    "24",
+    "N",
+    "1,2,3",
+    "  4",
+    "12/31/99",
+    "007",
+    "Z",
+    "10",
+    "20",
+    "100",
+    "1000",
+    "01/01/70",
+    "C:\\BBS",
+    "C:\\BBS\\GEN",
+    "SAM SYSOP",
+    "JOHNNY",
+    "00:00",
+    "Y",
+    "Y",
+    "N",
+    "07",
+    "0",
+    "12/20/93",
+    "08:15",
+    "07:00",
+    "9999",
+    "2",
+    "300",
+    "400",
+    "A COMMENT",
+    "05",
+    "12",
+};
+
+CallRecord Parsed(const std::string& bytes) {
+  CallRecord call;
+  ParseDoorSys(bytes, kNow, call);
+  return call;
+}
+
+TEST(DoorSysTest, ReadsEveryField) {
+  CallRecord call = Parsed(Crlf(kFull));
+  EXPECT_EQ(call.DropFileKind, kDoorSys);
+  EXPECT_EQ(call.ComPortText, "COM2:");
+  EXPECT_EQ(call.ComPort, 2);
+  EXPECT_EQ(call.BaudText, "9600");
+  EXPECT_EQ(call.LocalMode, 0);
+  EXPECT_EQ(call.NodeNumber, 1);
+  EXPECT_EQ(call.DteRateText, "19200");
+  EXPECT_EQ(call.LocalScreen, -1);
+  EXPECT_EQ(call.PrinterOn, 0);
+  EXPECT_EQ(call.PageBell, -1);
+  EXPECT_EQ(call.CallerAlarm, 0);
+  EXPECT_EQ(call.UserName, "JOHN SMITH");
+  EXPECT_EQ(call.City, "SPRINGFIELD");
+  EXPECT_EQ(call.HomePhone, "217-555-1212");
+  EXPECT_EQ(call.DataPhone, "217-555-1313");
+  EXPECT_EQ(call.Password, "SECRET");
+  EXPECT_EQ(call.SecurityLevel, 100);
+  EXPECT_EQ(call.TimesOn, 42);
+  EXPECT_EQ(call.LastCallDate, "12-24-93");
+  EXPECT_EQ(call.TimeLeftAtEntry, 60);
+  EXPECT_EQ(call.GraphicsText, "GR");
+  EXPECT_EQ(call.ColorMode, -1);
+  EXPECT_EQ(call.PageLength, 24);
+  EXPECT_EQ(call.ExpertMode, "N");
+  EXPECT_EQ(call.ConferencesText, "1,2,3");
+  EXPECT_EQ(call.CurrentConference, "4");
+  EXPECT_EQ(call.ExpirationDate, "12/31/99");
+  EXPECT_EQ(call.UserRecordNumber, 7);
+  EXPECT_EQ(call.Protocol, "Z");
+  EXPECT_EQ(call.Uploads, 10);
+  EXPECT_EQ(call.Downloads, 20);
+  EXPECT_EQ(call.DailyDownloadK, 100);
+  EXPECT_EQ(call.DailyDownloadLimitK, 1000);
+  EXPECT_EQ(call.BirthDate, "01/01/70");
+  EXPECT_EQ(call.AliasName, "JOHNNY");
+  EXPECT_EQ(call.SysopName, "");  // line 35 does not change it
+  EXPECT_EQ(call.ErrorCorrected, 1);
+  EXPECT_EQ(call.LastFileScanDate, "12/20/93");
+  EXPECT_EQ(call.LogonTime, "08:15");
+  EXPECT_EQ(call.LogonMinutes, 8 * 60 + 15);
+  EXPECT_EQ(call.FilesToday, 2);
+  EXPECT_EQ(call.TotalUploadK, 300);
+  EXPECT_EQ(call.TotalDownloadK, 400);
+  EXPECT_EQ(call.Comment, "A COMMENT");
+  EXPECT_EQ(call.MessagesLeft, 12);
+  EXPECT_EQ(call.DropLines.size(), 52u);
+}
+
+TEST(DoorSysTest, WritesTheFullFormBack) {
+  CallRecord call = Parsed(Crlf(kFull));
+  call.TimeLeft = 45;
+  // 17 dashes, 19 the minutes left now, 24 no leading blanks, 26 and the pass-through numbers
+  // as numbers.
+  std::vector<std::string> expected =
+      With(kFull, {{17, "12-24-93"}, {19, "45"}, {24, "4"}, {26, "7"}, {41, "7"}, {51, "5"}});
+  EXPECT_EQ(FormatDoorSys(call), Crlf(expected));
+}
+
+struct PortCase {
+  std::string line1, line2;
+  std::string port_text;
+  int16_t port;
+  std::string baud;
+  int16_t local_mode;
+};
+
+TEST(DoorSysTest, PortLineDecidesLocalOrRemote) {
+  const PortCase cases[] = {
+      {"LOCAL", "0", "COM0:", 0, "LOCAL", 1},          {"local", "0", "COM0:", 0, "LOCAL", 1},
+      {"Local", "9600", "COM0:", 0, "LOCAL", 1},       {"COM0:", "9600", "COM0:", 0, "LOCAL", 1},
+      {"COM16:", "9600", "COM16:", 0, "LOCAL", 1},     {"COM2:", "9600", "COM2:", 2, "9600", 0},
+      {"COM15:", "115200", "COM15:", 15, "115200", 0}, {"COM", "2400", "COM", 0, "LOCAL", 1},
+  };
+  for (const PortCase& c : cases) {
+    SCOPED_TRACE(c.line1);
+    CallRecord call = Parsed(Crlf(With(kFull, {{1, c.line1}, {2, c.line2}})));
+    EXPECT_EQ(call.ComPortText, c.port_text);
+    EXPECT_EQ(call.ComPort, c.port);
+    EXPECT_EQ(call.BaudText, c.baud);
+    EXPECT_EQ(call.LocalMode, c.local_mode);
+    std::string written = FormatDoorSys(call);
+    // Line 1 comes back as the port text, line 2 as read.
+    EXPECT_EQ(written.substr(0, written.find("\r\n", written.find("\r\n") + 2)),
+              c.port_text + "\r\n" + c.line2);
+  }
+}
+
+TEST(DoorSysTest, PortLineTooShortIsIllegalFunctionCall) {
+  for (const std::string line1 : {"CO", "C", ""}) {
+    SCOPED_TRACE(line1);
+    try {
+      Parsed(Crlf(With(kFull, {{1, line1}})));
+      FAIL() << "no failure";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kIllegalFunctionCall);
+      EXPECT_EQ(failure.location(), 30);
+    }
+  }
+  EXPECT_THROW(Parsed(""), machine::Failure);
+}
+
+struct LineCase {
+  int line;
+  std::string text;
+  std::string written;  // the line as written back
+};
+
+TEST(DoorSysTest, LinesComeBackAsTheirRuleSays) {
+  const LineCase cases[] = {
+      {6, "y", "N"},  // only "Y" counts
+      {6, "Y", "Y"},
+      {7, "Y", "Y"},
+      {9, "n", "N"},
+      {17, "12/24/93", "12-24-93"},
+      {17, "12/24/1993", "12-24-93"},
+      {20, "gr", "GR"},
+      {20, "rip", "RIP"},
+      {20, "ng", "NG"},
+      {26, "007", "7"},
+      {3, "08", "8"},
+      {3, "", "0"},
+      {38, "y", "N"},
+      {18, " 3600 ", "3600"},  // trimmed, else as read
+      {46, "70000", "70000"},  // held in 32 bits
+      {4, "2.5", "2"},
+      {4, "3.5", "4"},  // half to even
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + c.text);
+    CallRecord call = Parsed(Crlf(With(kFull, {{c.line, c.text}})));
+    call.TimeLeft = 60;
+    EXPECT_EQ(
+        FormatDoorSys(call),
+        Crlf(With(
+            kFull,
+            {{17, "12-24-93"}, {24, "4"}, {26, "7"}, {41, "7"}, {51, "5"}, {c.line, c.written}})));
+  }
+}
+
+TEST(DoorSysTest, GraphicsModeSetsColour) {
+  EXPECT_EQ(Parsed(Crlf(With(kFull, {{20, "gr"}}))).ColorMode, -1);
+  EXPECT_EQ(Parsed(Crlf(With(kFull, {{20, "RIP"}}))).ColorMode, -1);
+  EXPECT_EQ(Parsed(Crlf(With(kFull, {{20, "NG"}}))).ColorMode, 0);
+  EXPECT_EQ(Parsed(Crlf(With(kFull, {{20, "GRX"}}))).ColorMode, 0);
+}
+
+TEST(DoorSysTest, ShortFileIsRewrittenWith32LinesAndLogsOnNow) {
+  CallRecord call = Parsed(Crlf(FirstLines(kFull, 31)));
+  EXPECT_EQ(call.LogonTime, "10:10");
+  EXPECT_EQ(call.LogonMinutes, 610);
+  EXPECT_EQ(call.BirthDate, "");
+  call.TimeLeft = 60;
+  std::vector<std::string> expected = FirstLines(kFull, 32);
+  expected = With(expected, {{17, "12-24-93"}, {24, "4"}, {26, "7"}, {32, ""}});
+  EXPECT_EQ(FormatDoorSys(call), Crlf(expected));
+}
+
+TEST(DoorSysTest, WriterKeepsTheFormItRead) {
+  const std::vector<std::string> fixed =
+      With(kFull, {{17, "12-24-93"}, {24, "4"}, {26, "7"}, {41, "7"}, {51, "5"}});
+  CallRecord with33 = Parsed(Crlf(With(kFull, {{34, ""}})));
+  with33.TimeLeft = 60;
+  EXPECT_EQ(FormatDoorSys(with33), Crlf(FirstLines(fixed, 33)));
+
+  CallRecord without33 = Parsed(Crlf(With(kFull, {{33, ""}})));
+  without33.TimeLeft = 60;
+  EXPECT_EQ(FormatDoorSys(without33), Crlf(FirstLines(fixed, 32)));
+
+  // Lines after 52 are not read and not written.
+  std::vector<std::string> longer = kFull;
+  longer.push_back("EXTRA LINE");
+  CallRecord full = Parsed(Crlf(longer));
+  full.TimeLeft = 60;
+  EXPECT_EQ(FormatDoorSys(full), Crlf(fixed));
+}
+
+TEST(DoorSysTest, WritesTheCurrentValuesOfChangedFields) {
+  CallRecord call = Parsed(Crlf(kFull));
+  call.TimeLeft = 12;
+  call.SecurityLevel = -5;
+  call.PrinterOn = -1;
+  call.ErrorCorrected = 0;
+  call.CurrentConference = "   9";
+  std::string written = FormatDoorSys(call);
+  EXPECT_EQ(written, Crlf(With(kFull, {{7, "Y"},
+                                       {15, "-5"},
+                                       {17, "12-24-93"},
+                                       {19, "12"},
+                                       {24, "9"},
+                                       {26, "7"},
+                                       {38, "N"},
+                                       {41, "7"},
+                                       {51, "5"}})));
+}
+
+struct OverflowCase {
+  int line;
+  std::string text;
+};
+
+TEST(DoorSysTest, NumberTooLargeForItsFieldIsOverflow) {
+  const OverflowCase cases[] = {
+      {4, "40000"}, {4, "-32769"}, {19, "99999"}, {3, "32768"}, {15, "3000000000"}, {46, "1E10"},
+  };
+  for (const OverflowCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + c.text);
+    try {
+      Parsed(Crlf(With(kFull, {{c.line, c.text}})));
+      FAIL() << "no failure";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kOverflow);
+      EXPECT_EQ(failure.location(), 30);
+    }
+  }
+  EXPECT_EQ(Parsed(Crlf(With(kFull, {{4, "32767"}}))).NodeNumber, 32767);
+  EXPECT_EQ(Parsed(Crlf(With(kFull, {{15, "2147483647"}}))).SecurityLevel, 2147483647);
+}
+
+TEST(DoorSysTest, FilesFromTodaysBoardsReadTheSame) {
+  CallRecord expected = Parsed(Crlf(kFull));
+  std::string lf_only = testing::Lf(kFull);
+  std::string mixed = Crlf(FirstLines(kFull, 20)) + testing::Lf({kFull.begin() + 20, kFull.end()});
+  std::string no_final_end = Crlf(kFull).substr(0, Crlf(kFull).size() - 2);
+  std::string ctrl_z = Crlf(kFull) + "\x1a" + "GARBAGE\r\n";
+  for (const std::string& bytes : {lf_only, mixed, no_final_end, ctrl_z}) {
+    CallRecord call = Parsed(bytes);
+    EXPECT_EQ(call.DropLines, expected.DropLines);
+    EXPECT_EQ(FormatDoorSys(call), FormatDoorSys(expected));
+  }
+}
+
+TEST(DoorSysTest, BinaryBytesAndLongLinesAreHeldAsText) {
+  std::string binary("J\0\xff\x80\x1b[2J", 8);
+  std::string longline(100000, 'X');
+  CallRecord call = Parsed(Crlf(With(kFull, {{10, binary}, {11, longline}})));
+  EXPECT_EQ(call.UserName, binary);
+  EXPECT_EQ(call.City, longline);
+  call.TimeLeft = 60;
+  EXPECT_NE(FormatDoorSys(call).find(binary + "\r\n" + longline + "\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mq::dropfile

@@ -1,0 +1,167 @@
+// The file side of the text drop files: each reader on a real file, each writer replacing it.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "dropfile/callinfo_bbs.h"
+#include "dropfile/door32_sys.h"
+#include "dropfile/door_sys.h"
+#include "dropfile/dorinfo_def.h"
+#include "dropfile/gtuser_bbs.h"
+#include "dropfile/sfdoors_dat.h"
+#include "dropfile/tribbs_sys.h"
+#include "dropfile/userinfo_dat.h"
+#include "fakes/fake_clock.h"
+#include "machine/failure.h"
+#include "support/scratch_dir.h"
+
+namespace mq::dropfile {
+namespace {
+
+using mq::testing::ReadFile;
+using mq::testing::ScratchDir;
+using mq::testing::WriteFile;
+
+struct Harness {
+  ScratchDir dir;
+  CallRecord call;
+  machine::LocalScreen screen;
+  fakes::FakeClock clock{{2026, 12, 21, 10, 10, 0, 0}};
+  DropContext ctx{call, screen, clock, {}};
+
+  // Writes the file under `name` and points the record at it, spelled as the door would.
+  void Place(const std::string& name, const std::string& bytes, const std::string& spelled) {
+    WriteFile(dir / name, bytes);
+    call.DropFilePath = dir / spelled;
+  }
+};
+
+struct FormatCase {
+  std::string name;
+  std::string bytes;  // a file that is written back unchanged when nothing changed
+  int16_t kind, code;
+  std::function<void(DropContext&)> read, write;
+};
+
+std::string EmptyLines(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "\r\n";
+  return out;
+}
+
+std::vector<FormatCase> Formats() {
+  return {
+      {"DOOR.SYS", "COM1:\r\n2400\r\n8\r\n1\r\n", kDoorSys, 30, ReadDoorSys, WriteDoorSys},
+      {"DORINFO1.DEF", "BBS\r\nA\r\nB\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n",
+       kDorinfoDef, 40, ReadDorinfoDef, WriteDorinfoDef},
+      {"CALLINFO.BBS", "JOHN SMITH\r\n3\r\n" + EmptyLines(26) + "COM1\r\n", kCallinfoBbs, 20,
+       ReadCallinfoBbs, WriteCallinfoBbs},
+      {"SFDOORS.DAT", "1\r\nJOHN SMITH\r\n", kSfdoorsDat, 120, ReadSfdoorsDat, WriteSfdoorsDat},
+      {"TRIBBS.SYS", "1\r\nJOHN SMITH\r\n", kTribbsSys, 73, ReadTribbsSys, WriteTribbsSys},
+  };
+}
+
+TEST(TextDropFilesTest, ReadersFindTheFileInAnyCaseAndWritersReplaceIt) {
+  for (const FormatCase& f : Formats()) {
+    SCOPED_TRACE(f.name);
+    Harness h;
+    std::string lower = f.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    h.Place(lower, f.bytes, f.name);
+    chmod((h.dir / lower).c_str(), 0640);
+    f.read(h.ctx);
+    EXPECT_EQ(h.call.DropFileKind, f.kind);
+    h.call.TimeLeft = h.call.TimeLeftAtEntry;
+    f.write(h.ctx);
+    std::optional<std::string> written = ReadFile(h.dir / lower);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_NE(written->find("\r\n"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat((h.dir / lower).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_FALSE(ReadFile(h.dir / f.name).has_value());  // no second file beside it
+  }
+}
+
+TEST(TextDropFilesTest, MissingFileEndsWithTheReadersCode) {
+  for (const FormatCase& f : Formats()) {
+    SCOPED_TRACE(f.name);
+    Harness h;
+    h.call.DropFilePath = h.dir / f.name;
+    try {
+      f.read(h.ctx);
+      ADD_FAILURE() << "no failure";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kFileNotFound);
+      EXPECT_EQ(failure.location(), f.code);
+    }
+    EXPECT_EQ(h.call.DropFileKind, f.kind);  // set before the check
+    EXPECT_EQ(h.clock.slept_ms(), 4000);
+  }
+}
+
+TEST(TextDropFilesTest, BadContentFailsWithTheReadersCode) {
+  Harness h;
+  h.Place("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n99999\r\n", "DOOR.SYS");
+  try {
+    ReadDoorSys(h.ctx);
+    FAIL() << "no failure";
+  } catch (const machine::Failure& failure) {
+    EXPECT_EQ(failure.error_number(), machine::err::kOverflow);
+    EXPECT_EQ(failure.location(), 30);
+  }
+}
+
+TEST(TextDropFilesTest, UserinfoIsWrittenBackAndDoorSysLeftAlone) {
+  Harness h;
+  std::string door = "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nY\r\nN\r\nN\r\nN\r\nJOHN SMITH\r\n";
+  WriteFile(h.dir / "DOOR.SYS", door);
+  h.Place("USERINFO.DAT", "JOHN Q SMITH\r\n2400\r\n", "USERINFO.DAT");
+  std::string userinfo_path = h.call.DropFilePath;
+  h.call.DropFilePath = h.dir / "DOOR.SYS";
+  ReadDoorSys(h.ctx);
+  h.call.DropFilePath = userinfo_path;
+  ReadUserinfoDat(h.ctx);
+  EXPECT_EQ(h.call.DropFileKind, kUserinfoDat);
+  EXPECT_EQ(h.call.UserName, "JOHN Q SMITH");
+  h.call.TimeLeft = 25;
+  WriteUserinfoDat(h.ctx);
+  EXPECT_EQ(ReadFile(h.dir / "DOOR.SYS"), door);
+  std::optional<std::string> userinfo = ReadFile(h.dir / "USERINFO.DAT");
+  ASSERT_TRUE(userinfo.has_value());
+  EXPECT_EQ(userinfo->substr(0, 40),
+            "JOHN Q SMITH\r\n2400\r\n\r\n\r\nN\r\n\r\n\r\n25\r\n\r\n0\r\n");
+}
+
+TEST(TextDropFilesTest, GtuserTakesTheConfigurationLines) {
+  Harness h;
+  h.Place("GTUSER.BBS", "A JOHN SMITH X 9600,2400 ANSI 12/24/93 60 45 10:00\r\n", "GTUSER.BBS");
+  ReadGtuserBbs(h.ctx);
+  EXPECT_EQ(h.call.ComPort, 1);
+  EXPECT_EQ(h.call.NodeNumber, 1);
+  EXPECT_EQ(h.call.TimeLeftAtEntry, 35);
+
+  Harness with_lines;
+  with_lines.ctx.config_rest = {"3", "7"};
+  with_lines.Place("GTUSER.BBS", "A JOHN SMITH X 2400 ANSI 12/24/93 60 45 10:00", "GTUSER.BBS");
+  ReadGtuserBbs(with_lines.ctx);
+  EXPECT_EQ(with_lines.call.DropFileKind, kGtuserBbs);
+  EXPECT_EQ(with_lines.call.ComPortText, "3");
+  EXPECT_EQ(with_lines.call.ComPort, 3);
+  EXPECT_EQ(with_lines.call.NodeNumber, 7);
+}
+
+TEST(TextDropFilesTest, Door32IsReadFromItsFile) {
+  Harness h;
+  h.Place("door32.sys", "2\n5\n38400\nBBS\n1\nJOHN SMITH\nJS\n20\n30\n1\n2\n", "DOOR32.SYS");
+  ReadDoor32Sys(h.ctx);
+  EXPECT_EQ(h.call.DropFileKind, kDoor32Sys);
+  EXPECT_EQ(h.call.Door32Handle, 5);
+  EXPECT_EQ(h.call.NodeNumber, 2);
+}
+
+}  // namespace
+}  // namespace mq::dropfile
