@@ -49,9 +49,11 @@ void SavePlayer(const GameState& state, std::string_view user_name, std::string_
     return;
   }
   std::string new_file = ReturningPlayerFile(records, state, user_name, today);
-  machine::AtomicReplace(HostPath(kPlayerTempName), new_file);
-  if (old_bytes) machine::AtomicReplace(HostPath(kPlayerKeepName), *old_bytes);
-  machine::AtomicReplace(player_path, new_file);
+  // PLAYER.TMP is written once; the backup and the new PLAYER.DAT are the same files by name.
+  std::string temp_path = HostPath(kPlayerTempName);
+  machine::AtomicReplace(temp_path, new_file);
+  if (old_bytes) machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName));
+  machine::ReplaceWithSameFile(temp_path, player_path);
 }
 
 }  // namespace mq::game

@@ -95,6 +95,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     ThrowFileFailureAs(err::kPathFileAccessError, errno, "cannot open", path);
   }
   std::string bytes;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t got = read(fd, buffer, sizeof buffer);
@@ -143,6 +145,28 @@ void AtomicReplace(const std::string& path, std::string_view contents) {
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temp_path.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
+    unlink(temp_path.c_str());
+    ThrowFileFailure(error, "cannot replace", target);
+  }
+  SyncDirectory(DirectoryOf(target));
+}
+
+void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
+  if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to replace");
+  std::string target = ReplaceTarget(path);
+  std::string temp_path;
+  int fd = CreateTempFile(target, temp_path);
+  if (fd < 0) ThrowFileFailure(errno, "cannot create a file beside", target);
+  close(fd);
+  unlink(temp_path.c_str());
+  if (link(existing.c_str(), temp_path.c_str()) != 0) {
+    // A file system without hard links gets a copy instead.
+    std::optional<std::string> bytes = ReadFileBytes(existing);
+    if (!bytes) ThrowFileFailure(ENOENT, "cannot find", existing);
+    return AtomicReplace(path, *bytes);
+  }
+  if (rename(temp_path.c_str(), target.c_str()) != 0) {
+    int error = errno;
     unlink(temp_path.c_str());
     ThrowFileFailure(error, "cannot replace", target);
   }

@@ -18,9 +18,13 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // Replaces the file: writes a temporary file in the same directory, flushes it to disk and renames
 // it over the old one, keeping the old file's mode. A crash never leaves a partial file.
 void AtomicReplace(const std::string& path, std::string_view contents);
+// Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
+// where the file system has no links). Safe because every rewrite here makes a new file: the
+// two names never see each other's changes.
+void ReplaceWithSameFile(const std::string& existing, const std::string& path);
 // Appends to the file, creating it when missing.
 void AppendToFile(const std::string& path, std::string_view contents);
-void RemoveFile(const std::string& path);  // missing is fine
+void RemoveFile(const std::string& path);   // missing is fine
 int64_t FileSize(const std::string& path);  // -1 when missing
 
 // An advisory POSIX record lock on `path` (created when missing), held for the object's lifetime.
