@@ -1,21 +1,27 @@
 #pragma once
 // An in-memory caller's line: scripted input, a carrier that tests drop, and everything sent.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine/line_endpoint.h"
 
 namespace mq::fakes {
 
 struct FakeLineState {
-  std::string input;         // bytes the caller has typed and the door has not read
-  std::string sent;          // every byte the door sent
+  std::string input;  // bytes the caller has typed and the door has not read
+  std::string sent;   // every byte the door sent
   bool carrier = true;
-  long hang_up_after = -1;   // drop the carrier after this many more bytes are sent (-1: never)
+  long hang_up_after = -1;  // drop the carrier after this many more bytes are sent (-1: never)
   int opens = 0;
   int closes = 0;
   bool refuse_open = false;
+  std::vector<size_t> write_sizes;  // the length of every write the door made, in order
+  // Called after each write with its bytes: a terminal that answers what it receives.
+  std::function<void(std::string_view)> on_write;
 };
 
 class FakeEndpoint final : public machine::LineEndpoint {
@@ -30,6 +36,16 @@ class FakeEndpoint final : public machine::LineEndpoint {
     return n;
   }
   bool Write(std::string_view bytes) override {
+    state_.write_sizes.push_back(bytes.size());
+    bool sent = WriteBytes(bytes);
+    if (state_.on_write) state_.on_write(bytes);
+    return sent;
+  }
+  bool CarrierPresent() override { return state_.carrier; }
+  int Descriptor() const override { return -1; }
+
+ private:
+  bool WriteBytes(std::string_view bytes) {
     for (char c : bytes) {
       if (!state_.carrier) return false;
       if (state_.hang_up_after == 0) {
@@ -41,10 +57,7 @@ class FakeEndpoint final : public machine::LineEndpoint {
     }
     return state_.carrier;
   }
-  bool CarrierPresent() override { return state_.carrier; }
-  int Descriptor() const override { return -1; }
 
- private:
   FakeLineState& state_;
 };
 
