@@ -20,6 +20,14 @@ class GameDir {
   void DropFile(const std::string& sample_name, const std::string& as = "DOOR.SYS") {
     Copy(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/" + sample_name, as);
   }
+  // The sample DOOR.SYS with another caller's name (line 10), under `as`.
+  void DoorSysFor(const std::string& user_name, const std::string& as = "DOOR.SYS") const {
+    std::string bytes = ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/DOOR.SYS").value();
+    size_t start = 0;
+    for (int line = 1; line < 10; ++line) start = bytes.find("\r\n", start) + 2;
+    bytes.replace(start, bytes.find("\r\n", start) - start, user_name);
+    Write(as, bytes);
+  }
   void Copy(const std::string& from, const std::string& name) {
     WriteFile(dir_ / name, ReadFile(from).value());
   }
@@ -31,14 +39,15 @@ class GameDir {
   // The lines of a CR LF text file.
   std::vector<std::string> Lines(const std::string& name) const;
 
-  // The door started by a BBS: the configuration file and /FD, the caller on a pty.
-  CallerOptions Door(std::vector<std::string> args = {"MARBLEQ.CFG", "/FD"},
-                     double speed = 4) const {
+  // The door started by a BBS: the configuration file and /FD, the caller on a pty. The clock
+  // starts at `start` ("YYYY-MM-DD hh:mm:ss") and runs `speed` times as fast.
+  CallerOptions Door(std::vector<std::string> args = {"MARBLEQ.CFG", "/FD"}, double speed = 4,
+                     std::string start = "2026-12-21 10:00:00") const {
     CallerOptions options;
     options.program = MQ_MARBLEQ_BINARY;
     options.args = std::move(args);
     options.working_directory = dir_.path();
-    options.fake_time = FakeTime{"2026-12-21 10:00:00", speed};
+    options.fake_time = FakeTime{std::move(start), speed};
     return options;
   }
 

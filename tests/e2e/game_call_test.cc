@@ -1,0 +1,255 @@
+// Whole calls of the game with a known question file: the questions asked, the daily limit, and
+// the player file and top-ten files the calls leave behind, checked byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "e2e/game_call.h"
+
+namespace mq::testing {
+namespace {
+
+const std::string kNora = "Nora Glassby";  // the caller of the sample DOOR.SYS
+
+// Columns 48 to 69 of row 21: the right, wrong and score counters at columns 48, 57 and 66.
+std::string CounterCells(int right, int wrong, int score) {
+  std::string cells(22, ' ');
+  auto put = [&](size_t at, int value) {
+    std::string text = " " + std::to_string(value);
+    cells.replace(at, text.size(), text);
+  };
+  put(0, right);
+  put(9, wrong);
+  put(18, score);
+  return cells;
+}
+
+// A game directory with the known questions and the sample DOOR.SYS.
+struct KnownGame {
+  KnownGame() {
+    UseKnownQuestions(dir);
+    dir.DropFile("DOOR.SYS");
+  }
+  GameDir dir;
+};
+
+TEST(GameCallTest, FirstCallOfANewPlayerWritesTheRecordAndTheBulletins) {
+  KnownGame game;
+  game.dir.DoorSysFor("JOHN SMITH III");
+  // At twice the speed the call ends well within the first minute of 10:00.
+  GameCall call(game.dir.Door({"MARBLEQ.CFG", "/FD"}, 2));
+  call.Open();
+  call.Answer(1, "blue", true);
+  call.Answer(2, "SILVER", false);
+  call.Answer(3, "Honey", true);
+  call.Quit(4);
+  call.Finish();
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord("JOHN SMITH III", kToday, 3, "CIC"));
+  EXPECT_EQ(game.dir.Lines("PLAYER.DAT").at(2), "3");
+  EXPECT_FALSE(game.dir.Read("PLAYER.TMP").has_value());
+  EXPECT_FALSE(game.dir.Read("PLAYER.KEP").has_value());
+  // Two right of three: 66.7 per cent, shown as 67; the new entry's name in name case.
+  std::vector<TopTenRow> rows{{67, "John Smith III"}};
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData(rows));
+  EXPECT_EQ(game.dir.Lines("MARBLEQ.BUL").at(1), " 67 ,John Smith III");
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BLT"), PlainBulletin(rows, "12-21-2026 at 10:00"));
+  EXPECT_EQ(game.dir.Lines("MARBLEQ.BLT").at(3),
+            "           1. John Smith III                                    67");
+  EXPECT_EQ(game.dir.Read("MARBLEQG.BLT"), GraphicsBulletin(rows, "12-21-2026 at 10:00"));
+  EXPECT_TRUE(call.Sent("1. John Smith III")) << "the plain bulletin is shown";
+}
+
+// Ada before and Tom after the caller: their records keep their place and their bytes.
+const std::string kAdaRecord = PlayerRecord("Ada Pebble", "12-20-2026", 2, "CI", "kept");
+const std::string kTomRecord = PlayerRecord("Tom Stone", kToday, 10, "IIIIICCCCCCC");
+
+TEST(GameCallTest, ReturningPlayerOnTheSameDateGetsThreeMoreAfterSeven) {
+  KnownGame game;
+  std::string before =
+      kAdaRecord + PlayerRecord(kNora, kToday, 7, "CCCICCI", "his own") + kTomRecord;
+  game.dir.Write("PLAYER.DAT", before);
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.AwaitQuestion(8);
+  // Five right and two wrong so far: 71 per cent.
+  EXPECT_EQ(ScreenCells(call.caller(), 21, 48, 22), CounterCells(5, 2, 71));
+  call.Answer(8, "ice", true);
+  call.Answer(9, "6", false);
+  call.Answer(10, "DOVE", true);
+  call.AwaitLimitMessage();
+  call.Finish();
+
+  for (int n : {1, 7, 11, 12}) EXPECT_FALSE(call.Sent(Known(n).text)) << "question " << n;
+  std::string after =
+      kAdaRecord + PlayerRecord(kNora, kToday, 10, "CCCICCICIC", "his own") + kTomRecord;
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), after);
+  EXPECT_EQ(game.dir.Read("PLAYER.KEP"), before);
+  EXPECT_EQ(game.dir.Read("PLAYER.TMP"), after);
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{70, kNora}}));
+}
+
+TEST(GameCallTest, ReturningPlayerOnALaterDateStartsTheDayAtZeroAndMeetsTheFileEnd) {
+  KnownGame game;
+  std::string before = kAdaRecord + PlayerRecord(kNora, "12-20-2026", 7, "CCCICCI") + kTomRecord;
+  game.dir.Write("PLAYER.DAT", before);
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.Answer(8, "ICE", true);
+  call.Answer(9, "7", true);
+  call.Answer(10, "dove", true);
+  call.Answer(11, "cold", true);
+  call.Answer(12, "rain", true);
+  // The file ends after five answers of today: the limit message all the same.
+  call.AwaitLimitMessage();
+  call.Finish();
+
+  std::string after = kAdaRecord + PlayerRecord(kNora, kToday, 5, "CCCICCICCCCC") + kTomRecord;
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), after);
+  EXPECT_EQ(game.dir.Read("PLAYER.KEP"), before);
+  EXPECT_EQ(game.dir.Read("PLAYER.TMP"), after);
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{83, kNora}}));
+}
+
+TEST(GameCallTest, CallerWithTenAnswersTodaySeesTheLimitBeforeAnyQuestion) {
+  KnownGame game;
+  std::string before = kAdaRecord + PlayerRecord(kNora, kToday, 10, "CCCCCCIIII");
+  game.dir.Write("PLAYER.DAT", before);
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.AwaitLimitMessage();
+  call.Finish();
+
+  for (const KnownQuestion& q : kKnownQuestions) EXPECT_FALSE(call.Sent(q.text)) << q.text;
+  EXPECT_LT(call.Received().rfind(kPressEnter, call.Received().find(kLimitLine1)),
+            call.Received().find(kLimitLine1))
+      << "the message follows the question screen";
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), before);
+  EXPECT_EQ(game.dir.Read("PLAYER.KEP"), before);
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{60, kNora}}));
+}
+
+TEST(GameCallTest, QuitAtTheFirstQuestionOfAFirstCallKeepsAnEmptyRecord) {
+  KnownGame game;
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.Quit(1);
+  call.Finish();
+
+  EXPECT_FALSE(call.Sent("CORRECT")) << "QUIT is not judged";
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 0, ""));
+  // A score of 0 does not enter a list of "NO NAME" rows with 0.
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({}));
+  std::vector<std::string> bulletin = game.dir.Lines("MARBLEQ.BLT");
+  ASSERT_EQ(bulletin.size(), 14u);
+  EXPECT_EQ(bulletin[12], "          10. NO NAME                                            0");
+}
+
+TEST(GameCallTest, CallerWithoutAnsiLeavesThePlayerFileAndDropsToZeroInTheList) {
+  KnownGame game;
+  std::string players = kAdaRecord + PlayerRecord(kNora, kToday, 3, "CCC");
+  game.dir.Write("PLAYER.DAT", players);
+  std::string list = "MARBLEQ.BLT\r\n 90 ,Ada Pebble\r\n 80 ,NORA GLASSBY\r\n 40 ,Tom Stone\r\n";
+  for (int row = 4; row <= 10; ++row) list += "0,NO NAME\r\n";
+  game.dir.Write("MARBLEQ.BUL", list);
+  GameCall call(game.dir.Door());
+  call.caller().AnswerCursorRequests(false);
+  ASSERT_TRUE(call.caller().WaitForText("THIS DOOR REQUIRES ANSI GRAPHICS")) << call.Tail();
+  call.Finish();
+
+  EXPECT_FALSE(call.Sent(Known(1).text));
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), players);
+  EXPECT_FALSE(game.dir.Read("PLAYER.TMP").has_value());
+  EXPECT_FALSE(game.dir.Read("PLAYER.KEP").has_value());
+  // The caller's row (found in any letter case) gets 0 and sinks below Tom's.
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"),
+            TopTenData({{90, "Ada Pebble"}, {40, "Tom Stone"}, {0, "NORA GLASSBY"}}));
+}
+
+TEST(GameCallTest, CarrierLostDuringAQuestionSavesWhatWasAnsweredBefore) {
+  KnownGame game;
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.Answer(1, "BLUE", true);
+  call.Answer(2, "GOLD", false);
+  call.AwaitQuestion(3);
+  call.caller().Type("HON");
+  ASSERT_TRUE(Eventually(call.caller(), [&] {
+    return ScreenCells(call.caller(), 21, 15, 5) == "HON**";
+  })) << "the typing is echoed over the mask";
+  call.caller().HangUp();
+  EXPECT_EQ(call.caller().WaitForExit(), 0);
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 2, "CI"));
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{50, kNora}}));
+  EXPECT_EQ(game.dir.Lines("DOOR.SYS").size(), 52u) << "the drop file is written back";
+}
+
+TEST(GameCallTest, LetterCaseDoesNotMatterButBlanksDo) {
+  KnownGame game;
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.Answer(1, "bLuE", true);
+  call.Answer(2, "Mercury", true);
+  // The field holds five characters: a leading blank leaves " HONE".
+  call.Answer(3, " HONEY", false);
+  call.AwaitQuestion(4);
+  EXPECT_EQ(ScreenCells(call.caller(), 21, 15, 10), "*** ***** ") << "the mask of ICE CREAM";
+  size_t bells = std::count(call.Received().begin(), call.Received().end(), '\a');
+  call.caller().Type("ice  cream\r");
+  call.AwaitVerdict(false, 4);
+  EXPECT_GT(std::count(call.Received().begin(), call.Received().end(), '\a'), bells)
+      << "the tenth character rings the bell";
+  call.Answer(5, "icecream", false);
+  call.Quit(6);
+  call.Finish();
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 5, "CCIII"));
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{40, kNora}}));
+}
+
+TEST(GameCallTest, AnswerStillOpenAfter400SecondsIsMinusOneAndWrong) {
+  KnownGame game;
+  constexpr double kSpeed = 50;  // 400 s in 8 s; keys every 10 fake seconds keep the idle limit off
+  GameCall call(game.dir.Door({"MARBLEQ.CFG", "/FD"}, kSpeed));
+  call.Open();
+  call.AwaitQuestion(1);
+  auto asked = std::chrono::steady_clock::now();
+  auto seconds_since_asked = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+  };
+  while (!call.Sent("CORRECT") && seconds_since_asked() < 30 && call.caller().Running()) {
+    call.caller().Type("x\b");
+    call.caller().Collect(200);
+  }
+  call.AwaitVerdict(false, 1, 1000);
+  // The program's clock cannot be ahead of ours: 400 fake seconds take at least 8 real ones.
+  EXPECT_GE(seconds_since_asked(), 400 / kSpeed - 0.3);
+  call.Quit(2);
+  call.Finish();
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "I"));
+}
+
+TEST(GameCallTest, CompletedCycleStartsAgainAtQuestionOneWithTheOldTotalsOnScreen) {
+  KnownGame game;
+  game.dir.Write("PLAYER.DAT", PlayerRecord(kNora, "12-20-2026", 4, "CCCCCCCCCIII", "x"));
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.AwaitQuestion(1);
+  EXPECT_EQ(ScreenCells(call.caller(), 21, 48, 22), CounterCells(9, 3, 75));
+  call.Answer(1, "BLUE", true);
+  call.AwaitQuestion(2);
+  // Ten right and three wrong: 76.9 per cent.
+  EXPECT_EQ(ScreenCells(call.caller(), 21, 48, 22), CounterCells(10, 3, 77));
+  call.Quit(2);
+  call.Finish();
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "C", "x"));
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{77, kNora}}));
+}
+
+}  // namespace
+}  // namespace mq::testing
