@@ -23,8 +23,8 @@ namespace {
 using fakes::DoorHarness;
 
 // The keys the sysop's terminal sends, decoded as the door's keyboard decodes them.
-std::vector<std::string> Decode(std::string_view bytes) {
-  machine::KeyDecoder decoder;
+std::vector<std::string> Decode(std::string_view bytes, bool utf8 = false) {
+  machine::KeyDecoder decoder(utf8);
   const machine::KeyDecoder::TimePoint at{};
   for (char c : bytes) decoder.Feed(static_cast<uint8_t>(c), at);
   decoder.Expire(at + machine::KeyDecoder::kEscapeDelay);
@@ -89,9 +89,11 @@ DoorHarness& Remote(DoorHarness& h) {
 TEST(SysopKeyDecodingTest, XtermAndLinuxConsoleKeysGiveTheTableCodes) {
   for (const KeyRow& row : kKeys) {
     for (const char* bytes : {row.xterm, row.linux_console}) {
-      std::vector<std::string> keys = Decode(bytes);
-      ASSERT_EQ(keys.size(), 1u) << row.name;
-      EXPECT_EQ(KeyCodeOf(keys[0]), row.code) << row.name;
+      for (bool utf8 : {false, true}) {
+        std::vector<std::string> keys = Decode(bytes, utf8);
+        ASSERT_EQ(keys.size(), 1u) << row.name;
+        EXPECT_EQ(KeyCodeOf(keys[0]), row.code) << row.name;
+      }
     }
   }
 }
