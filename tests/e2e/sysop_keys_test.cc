@@ -1,0 +1,384 @@
+// The sysop at a real terminal: marbleq runs inside a detached tmux session, which is the sysop's
+// screen and keyboard (send-keys types, capture-pane reads), while a pty plays the caller.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_dir.h"
+#include "support/caller_screen.h"
+#include "support/scratch_dir.h"
+
+namespace mq::testing {
+namespace {
+
+constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+constexpr long kPatienceMs = 30000;
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Runs a program (no shell) and returns what it printed on standard output.
+std::string Capture(const std::vector<std::string>& argv) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  return text;
+}
+
+std::vector<std::string> PaneLines(const std::string& pane) {
+  std::vector<std::string> lines;
+  std::istringstream in(pane);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// One call: the door in an 80 x 25 tmux session as the sysop's terminal, the caller on a pty
+// whose slave is QLWORK_COM1. The caller's side answers cursor-position requests like a terminal.
+class SysopSession {
+ public:
+  explicit SysopSession(GameDir& dir) : socket_(scratch_ / "tmux.sock") {
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("pty");
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    const std::string command =
+        "cd " + Quoted(dir.Path("")) + " && env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE" +
+        " LANG=C.UTF-8 SHELL=/bin/sh QLWORK_COM1=" + name + " LD_PRELOAD=" + kFakeTimeLibrary +
+        " FAKETIME=" + Quoted("@2026-12-21 10:00:00") +
+        " ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 " + Quoted(MQ_MARBLEQ_BINARY) +
+        " MARBLEQ.CFG /FD; echo door-exit=$?; sleep 600";
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "bbs", command});
+  }
+  ~SysopSession() {
+    Tmux({"kill-server"});
+    close(master_);
+    close(slave_);
+  }
+
+  // --- the sysop's side
+  void SendKey(const std::string& key) { Tmux({"send-keys", "-t", "bbs", key}); }
+  void SendText(const std::string& text) { Tmux({"send-keys", "-t", "bbs", "-l", text}); }
+  std::string Pane() { return Tmux({"capture-pane", "-p", "-t", "bbs"}); }
+  // The pane once `done` holds for it (the caller is served meanwhile), or as it is at the
+  // deadline.
+  std::string WaitForPane(const std::function<bool(const std::string&)>& done) {
+    const long deadline = NowMs() + kPatienceMs;
+    std::string pane = Pane();
+    while (!done(pane) && NowMs() < deadline) {
+      ServeCaller(50);
+      pane = Pane();
+    }
+    return pane;
+  }
+  std::string WaitForPaneText(const std::string& text) {
+    return WaitForPane([&](const std::string& p) { return p.find(text) != std::string::npos; });
+  }
+  // Row 1-25 of the pane, as wide as tmux shows it.
+  std::string PaneRow(const std::string& pane, int row) {
+    std::vector<std::string> lines = PaneLines(pane);
+    return row <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(row - 1)] : "";
+  }
+
+  // --- the caller's side
+  void Type(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      ssize_t n = write(master_, bytes.data() + at, bytes.size() - at);
+      if (n > 0) at += static_cast<size_t>(n);
+      if (n < 0 && errno != EINTR && errno != EAGAIN) return;
+      ServeCaller(0);
+    }
+  }
+  bool WaitForCaller(const std::string& text, size_t from = 0) {
+    const long deadline = NowMs() + kPatienceMs;
+    while (received_.find(text, from) == std::string::npos && NowMs() < deadline) ServeCaller(50);
+    return received_.find(text, from) != std::string::npos;
+  }
+  bool WaitForCallerScreen(const std::function<bool(const CallerScreen&)>& done) {
+    const long deadline = NowMs() + kPatienceMs;
+    while (!done(screen_) && NowMs() < deadline) ServeCaller(50);
+    return done(screen_);
+  }
+  bool WaitForCallerScreen(const std::string& text) {
+    return WaitForCallerScreen([&](const CallerScreen& screen) { return screen.Shows(text); });
+  }
+  // Waits until `text` has arrived `count` times.
+  bool WaitForCallerNth(const std::string& text, int count) {
+    const long deadline = NowMs() + kPatienceMs;
+    auto seen = [&] {
+      int n = 0;
+      for (size_t at = received_.find(text); at != std::string::npos;
+           at = received_.find(text, at + 1))
+        ++n;
+      return n >= count;
+    };
+    while (!seen() && NowMs() < deadline) ServeCaller(50);
+    return seen();
+  }
+  const std::string& Received() const { return received_; }
+  const CallerScreen& Screen() const { return screen_; }
+
+  // Takes what the door sent for up to `ms`, answering its terminal requests.
+  void ServeCaller(int ms) {
+    pollfd line{master_, POLLIN, 0};
+    if (poll(&line, 1, ms) <= 0 || !(line.revents & POLLIN)) return;
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    received_.append(buffer, static_cast<size_t>(n));
+    screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)),
+                 [this](const std::string& report) { Type(report); });
+  }
+
+  // Through the opening and the question screen to the first answer prompt.
+  void ToFirstQuestion() {
+    ASSERT_TRUE(WaitForCallerNth(kPressEnter, 1)) << received_;
+    Type("\r");
+    ASSERT_TRUE(WaitForCallerNth(kPressEnter, 2)) << received_;
+    Type("\r");
+    ASSERT_TRUE(WaitForCaller("\x1b[21;15f")) << "the answer prompt";
+  }
+  // The door's exit code as the pane's shell reports it, -1 when it did not end in time.
+  int WaitForExit() {
+    std::string pane = WaitForPaneText("door-exit=");
+    size_t at = pane.find("door-exit=");
+    return at == std::string::npos ? -1 : std::atoi(pane.c_str() + at + 10);
+  }
+
+ private:
+  std::string Tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-S", socket_});
+    return Capture(args);
+  }
+
+  ScratchDir scratch_;
+  std::string socket_;
+  int master_ = -1, slave_ = -1;
+  std::string received_;
+  CallerScreen screen_;
+};
+
+bool HasStatusLine(const std::string& pane) {
+  return pane.find("HOME=Help") != std::string::npos;
+}
+
+// Columns 71-73 of row 25: the minutes left.
+std::string MinutesLeftShown(SysopSession& s, const std::string& pane) {
+  std::string row = s.PaneRow(pane, 25);
+  return row.size() >= 73 ? row.substr(70, 3) : row;
+}
+
+// The number after "Sec(0)=" on row 25, -1 when it is not there.
+int SecurityLevelShown(SysopSession& s, const std::string& pane) {
+  std::string row = s.PaneRow(pane, 25);
+  size_t at = row.find("Sec(0)=");
+  return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 7);
+}
+
+// A whole DOOR.SYS call that quits at the first question; Up `ups` times at the answer prompt.
+std::string DoorSysMinutesLeftAfter(int ups) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  s.ToFirstQuestion();
+  s.WaitForPane(HasStatusLine);
+  for (int i = 0; i < ups; ++i) s.SendKey("Up");
+  if (ups > 0) s.WaitForPane([&](const std::string& p) { return MinutesLeftShown(s, p) == " 75"; });
+  s.Type("quit\r");
+  EXPECT_TRUE(s.WaitForCallerNth(kPressEnter, 3)) << s.Received();
+  s.Type("\r");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  std::vector<std::string> lines = dir.Lines("DOOR.SYS");
+  return lines.size() >= 19 ? lines[18] : "";
+}
+
+TEST(SysopKeysTmuxTest, ThreeUpArrowsGiveFifteenMinutesInTheRewrittenDoorSys) {
+  const std::string without = DoorSysMinutesLeftAfter(0);
+  const std::string with = DoorSysMinutesLeftAfter(3);
+  ASSERT_FALSE(without.empty());
+  EXPECT_EQ(std::atoi(with.c_str()), std::atoi(without.c_str()) + 15) << without << " " << with;
+}
+
+TEST(SysopKeysTmuxTest, HelpLineStatusLineAndF8BackToTheBbs) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+  std::string pane = s.WaitForPane(HasStatusLine);
+  EXPECT_EQ(MinutesLeftShown(s, pane), " 60") << pane;
+
+  s.SendKey("Home");
+  pane = s.WaitForPaneText("F10=Chat");
+  EXPECT_EQ(s.PaneRow(pane, 25).substr(0, 13), "  F3=Print[N]") << pane;
+  EXPECT_NE(s.PaneRow(pane, 24).find("= Add Time"), std::string::npos) << pane;
+  s.SendKey("F3");
+  pane = s.WaitForPaneText("F3=Print[Y]");
+  EXPECT_NE(pane.find("F3=Print[Y]"), std::string::npos) << pane;
+  s.SendKey("Home");
+  pane = s.WaitForPane(HasStatusLine);
+  EXPECT_EQ(pane.find("F10=Chat"), std::string::npos) << pane;
+
+  const int level = SecurityLevelShown(s, pane);
+  for (int i = 0; i < 3; ++i) s.SendKey("Up");
+  s.SendKey("Right");
+  pane = s.WaitForPane([&](const std::string& p) {
+    return MinutesLeftShown(s, p) == " 75" && SecurityLevelShown(s, p) == level + 1;
+  });
+  EXPECT_EQ(MinutesLeftShown(s, pane), " 75") << pane;
+  EXPECT_EQ(SecurityLevelShown(s, pane), level + 1) << pane;
+
+  s.SendKey("F8");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_TRUE(s.WaitForCaller("Thank you for using ")) << "the normal farewell";
+  std::vector<std::string> door_sys = dir.Lines("DOOR.SYS");
+  ASSERT_EQ(door_sys.size(), 52u);
+  EXPECT_EQ(door_sys[18], "75");
+  EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value()) << "dropped before the game began";
+}
+
+TEST(SysopKeysTmuxTest, ChatBothWays) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  s.ToFirstQuestion();
+  s.Type("ma");  // a partial answer
+  ASSERT_TRUE(s.WaitForCaller("ma"));
+  s.WaitForPane(HasStatusLine);
+
+  s.SendKey("F10");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT active at 10:00")) << s.Received();
+  s.WaitForPaneText("Sysop CHAT active at 10:00");
+  s.Type("hello sysop\r");
+  std::string pane = s.WaitForPaneText("hello sysop");
+  EXPECT_EQ(s.PaneRow(pane, 3), "hello sysop") << pane;
+
+  s.SendText("hi caller");
+  s.SendKey("Enter");
+  ASSERT_TRUE(s.WaitForCallerScreen("hi caller")) << s.Pane();
+  EXPECT_EQ(s.Screen().Row(4), "hi caller");
+  EXPECT_EQ(s.Screen().Cell(4, 1).fore, 10) << "light green";
+  EXPECT_EQ(s.Screen().Cell(3, 1).fore, 10);
+
+  s.SendKey("F10");  // nothing inside the chat
+  s.SendKey("Escape");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT ended at 10:0")) << s.Received();
+  size_t first = s.Received().find("Sysop CHAT active at");
+  EXPECT_EQ(s.Received().find("Sysop CHAT active at", first + 1), std::string::npos);
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 3));
+  s.Type("\r");
+  // The question and the partial answer come back on both screens.
+  pane = s.WaitForPane([](const std::string& p) {
+    return p.find("Sysop CHAT") == std::string::npos && p.find("ma") != std::string::npos;
+  });
+  EXPECT_EQ(pane.find("Sysop CHAT"), std::string::npos) << pane;
+  auto answer_back = [](const CallerScreen& screen) {
+    return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
+           screen.Shows("What is the capital city of France?");
+  };
+  EXPECT_TRUE(s.WaitForCallerScreen(answer_back)) << s.Screen().Row(21);
+  // Still editable: the partial answer is taken back and the caller quits.
+  s.Type("\b\bquit\r");
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
+  s.Type("\r");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(dir.Lines("DOOR.SYS").at(18), "60") << "a chat of no whole minute gives none";
+}
+
+TEST(SysopKeysTmuxTest, ShellRunsOnTheSysopsTerminalAndTheCallerWaits) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+  s.WaitForPane(HasStatusLine);
+
+  s.SendKey("F5");
+  ASSERT_TRUE(s.WaitForCaller("Sysop has exited to DOS ...")) << s.Received();
+  s.WaitForPane([](const std::string& p) { return !HasStatusLine(p); });
+  s.SendText("echo shell-$((6*7))");
+  s.SendKey("Enter");
+  std::string pane = s.WaitForPane([](const std::string& p) {
+    return p.find("\nshell-42") != std::string::npos || p.rfind("shell-42", 0) == 0;
+  });
+  EXPECT_NE(pane.find("shell-42\n"), std::string::npos) << "the shell ran the command\n" << pane;
+  s.ServeCaller(300);
+  const std::string at_shell = s.Received();
+  size_t message = at_shell.rfind("Sysop has exited to DOS ...");
+  std::string after_message = at_shell.substr(message + 27);
+  after_message.erase(0, after_message.find_first_not_of("\x1b[0m"));
+  EXPECT_EQ(after_message.find_first_not_of("\r\n"), std::string::npos)
+      << "and nothing else: " << ::testing::PrintToString(at_shell.substr(message));
+
+  s.SendText("exit");
+  s.SendKey("Enter");
+  ASSERT_TRUE(s.WaitForCaller("I'm back. Thanks for waiting!")) << s.Received();
+  pane = s.WaitForPaneText("I'm back. Thanks for waiting!");
+  EXPECT_TRUE(HasStatusLine(pane)) << pane;
+  // The terminal is raw again: a key is read as a key.
+  s.SendKey("Home");
+  pane = s.WaitForPaneText("F10=Chat");
+  EXPECT_NE(pane.find("F10=Chat"), std::string::npos) << pane;
+  s.SendKey("F8");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(SysopKeysTmuxTest, F9SwitchesTheLocalDisplayOffAndOn) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+  std::string pane = s.WaitForPane(HasStatusLine);
+  EXPECT_NE(pane.find("to Continue"), std::string::npos) << pane;
+
+  auto blank = [](const std::string& p) { return p.find_first_not_of(" \n") == std::string::npos; };
+  s.SendKey("F9");
+  pane = s.WaitForPane(blank);
+  EXPECT_TRUE(blank(pane)) << pane;
+
+  s.SendKey("F9");
+  pane = s.WaitForPane(HasStatusLine);
+  EXPECT_TRUE(HasStatusLine(pane)) << pane;
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(s.PaneRow(pane, row), "") << pane;
+
+  s.Type("\r");  // new output shows again
+  pane = s.WaitForPaneText("to Continue");
+  EXPECT_NE(pane.find("to Continue"), std::string::npos) << pane;
+  s.SendKey("F8");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace mq::testing
