@@ -21,8 +21,8 @@ inline constexpr KnownQuestion kKnownQuestions[] = {
     {"Which metal is liquid at room temperature?", "MERCURY"},
     {"What do bees make?", "HONEY"},
     {"What frozen sweet is sold in cones?", "ICE CREAM"},
-    {"How many legs has a spider?", "8"},
     {"Which is the largest planet?", "JUPITER"},
+    {"How many legs has a spider?", "8"},
     {"Which farm animal says moo?", "COW"},
     {"What is frozen water called?", "ICE"},
     {"How many days has a week?", "7"},
@@ -183,6 +183,7 @@ class GameCall {
     ASSERT_TRUE(WaitForNth(caller_, "CORRECT", verdicts_, timeout_ms)) << "verdict " << n << Tail();
     EXPECT_EQ(LastVerdictWasRight(), right) << "question " << n;
   }
+  // QUIT fits only where the answer has four characters or more.
   void Quit(int n) {
     AwaitQuestion(n);
     caller_.Type("Quit\r");

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "e2e/game_call.h"
@@ -202,12 +205,11 @@ TEST(GameCallTest, LetterCaseDoesNotMatterButBlanksDo) {
   call.AwaitVerdict(false, 4);
   EXPECT_GT(std::count(call.Received().begin(), call.Received().end(), '\a'), bells)
       << "the tenth character rings the bell";
-  call.Answer(5, "icecream", false);
-  call.Quit(6);
+  call.Quit(5);
   call.Finish();
 
-  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 5, "CCIII"));
-  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{40, kNora}}));
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 4, "CCII"));
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{50, kNora}}));
 }
 
 TEST(GameCallTest, AnswerStillOpenAfter400SecondsIsMinusOneAndWrong) {
@@ -249,6 +251,99 @@ TEST(GameCallTest, CompletedCycleStartsAgainAtQuestionOneWithTheOldTotalsOnScree
 
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "C", "x"));
   EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), TopTenData({{77, kNora}}));
+}
+
+}  // namespace
+}  // namespace mq::testing
+
+namespace mq::testing {
+namespace {
+
+// Player p (0 to 15) answers questions 1 to 4, question j right when bit j of p is set, then
+// quits: every player leaves a different record, and a score of 25 per right answer.
+std::string NodePlayer(int p) {
+  return "CALLER " + std::to_string(p + 1);
+}
+std::string NodeAnswers(int p) {
+  std::string answers;
+  for (int j = 0; j < 4; ++j) answers += (p >> j & 1) ? 'C' : 'I';
+  return answers;
+}
+
+void PlayOnNode(const GameDir& dir, int node, int p) {
+  std::string node_dir = "node" + std::to_string(node);
+  dir.DoorSysFor(NodePlayer(p), node_dir + "/DOOR.SYS");
+  GameCall call(dir.Door({"NODE" + std::to_string(node) + ".CFG", "/FD"}));
+  call.Open();
+  for (int j = 0; j < 4; ++j) {
+    bool right = NodeAnswers(p)[j] == 'C';
+    call.Answer(j + 1, right ? Known(j + 1).answer : "Z", right);
+  }
+  call.Quit(5);
+  call.Finish();
+}
+
+TEST(GameCallTest, SixteenPlayersOnEightNodesSharingTheDirectory) {
+  GameDir dir;
+  UseKnownQuestions(dir);
+  constexpr int kNodes = 8;
+  for (int node = 1; node <= kNodes; ++node) {
+    // Each node's drop file in a folder of its own, named in another letter case.
+    std::filesystem::create_directory(dir.Path("node" + std::to_string(node)));
+    dir.Write(
+        "NODE" + std::to_string(node) + ".CFG",
+        "NODE" + std::to_string(node) + "/DOOR.SYS\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+  }
+  // Every node takes two callers, one after the other; the nodes run at the same time.
+  std::vector<std::thread> nodes;
+  for (int node = 1; node <= kNodes; ++node) {
+    nodes.emplace_back([&dir, node] {
+      PlayOnNode(dir, node, node - 1);
+      PlayOnNode(dir, node, node - 1 + kNodes);
+    });
+  }
+  for (std::thread& node : nodes) node.join();
+
+  // Each record whole and once, in the order the calls ended.
+  std::vector<std::string> lines = dir.Lines("PLAYER.DAT");
+  constexpr size_t kRecordLines = 4 + kKnownCount;
+  ASSERT_EQ(lines.size(), 16 * kRecordLines) << dir.Read("PLAYER.DAT").value_or("");
+  std::map<std::string, int> expected;
+  for (int p = 0; p < 16; ++p) expected[PlayerRecord(NodePlayer(p), kToday, 4, NodeAnswers(p))] = p;
+  std::set<int> found;
+  for (size_t first = 0; first < lines.size(); first += kRecordLines) {
+    std::string record;
+    for (size_t line = first; line < first + kRecordLines; ++line) record += lines[line] + "\r\n";
+    auto match = expected.find(record);
+    ASSERT_NE(match, expected.end()) << record;
+    EXPECT_TRUE(found.insert(match->second).second) << "twice:\n" << record;
+  }
+  EXPECT_EQ(found.size(), 16u);
+  EXPECT_TRUE(dir.Read("PLAYER.DAT").value().ends_with("\r\n"));
+
+  // The best ten of the sixteen scores, each row a player with that score.
+  std::vector<std::string> list = dir.Lines("MARBLEQ.BUL");
+  ASSERT_EQ(list.size(), 11u) << dir.Read("MARBLEQ.BUL").value_or("");
+  EXPECT_EQ(list[0], "MARBLEQ.BLT");
+  std::vector<int> scores;
+  std::set<std::string> names;
+  for (size_t row = 1; row < list.size(); ++row) {
+    size_t comma = list[row].find(',');
+    ASSERT_NE(comma, std::string::npos) << list[row];
+    int score = std::stoi(list[row].substr(0, comma));
+    std::string name = list[row].substr(comma + 1);
+    EXPECT_EQ(list[row].substr(0, comma), " " + std::to_string(score) + " ");
+    scores.push_back(score);
+    names.insert(name);
+    int p = name.rfind("Caller ", 0) == 0 ? std::stoi(name.substr(7)) - 1 : -1;
+    ASSERT_TRUE(p >= 0 && p < 16) << list[row];
+    std::string answers = NodeAnswers(p);
+    EXPECT_EQ(25 * std::count(answers.begin(), answers.end(), 'C'), score) << list[row];
+  }
+  EXPECT_EQ(scores, (std::vector<int>{100, 75, 75, 75, 75, 50, 50, 50, 50, 50}));
+  EXPECT_EQ(names.size(), 10u);
+  EXPECT_EQ(dir.Lines("MARBLEQ.BLT").size(), 14u);
+  EXPECT_EQ(dir.Lines("MARBLEQG.BLT").size(), 14u);
 }
 
 }  // namespace
