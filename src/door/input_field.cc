@@ -22,6 +22,7 @@ struct Field {
   std::vector<std::string> Lines;  // finished wrapped lines, each ending with its breaking blank
   int HeldLength = 0;
   bool refreshed = false;
+  int32_t last_pass_seconds = -1;
   bool done = false;
 };
 
@@ -112,8 +113,12 @@ void Backspace(DoorContext& ctx, Field& f) {
   }
 }
 
+// Once at every half minute of the clock. A pass that took longer than a second (a delay, the
+// idle port refresh) may step over the half minute itself; crossing it counts then.
 void StatusRefresh(DoorContext& ctx, Field& f, int32_t now) {
-  if (now % 30 == 0) {
+  bool crossed = f.last_pass_seconds >= 0 && now / 30 != f.last_pass_seconds / 30;
+  f.last_pass_seconds = now;
+  if (now % 30 == 0 || crossed) {
     if (!f.refreshed) {
       StatusLine(ctx);
       f.refreshed = true;

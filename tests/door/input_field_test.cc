@@ -143,3 +143,21 @@ TEST(InputFieldTest, LocalKeysTypeAndGoToTheSysopHandler) {
 
 }  // namespace
 }  // namespace mq::door
+
+namespace mq::door {
+namespace {
+
+TEST(InputFieldTest, HalfMinuteRefreshIsNotLostWhenPassesStepOverIt) {
+  fakes::DoorHarness h("MARBLEQ.CFG /FD", {2026, 12, 21, 10, 0, 1, 0});
+  h.RemoteCall();
+  h.ctx.call.TimeLeft = 99;  // only a status refresh recomputes it
+  h.OnWait([&](const machine::DateTime& now) {
+    h.clock.Advance(1000);  // every pass takes two seconds: only odd seconds are seen
+    if (now.second >= 40) h.line.input = "\r";
+  });
+  InputField(h.ctx, 8, 0, 7, 0, 0, "", 7, 0, 21, 15, 1);
+  EXPECT_EQ(h.ctx.call.TimeLeft, 60) << "refreshed when the half minute was crossed";
+}
+
+}  // namespace
+}  // namespace mq::door
