@@ -360,25 +360,6 @@ TEST(SysopKeysTest, ShellLeavesTheCallerAMessageAndRestoresThePrompt) {
   EXPECT_GE(h.ctx.LastKeySeconds, 10 * 3600 + 600) << "shell time is not idle time";
 }
 
-TEST(SysopKeysTest, ShellTimeIsNotIdleTime) {
-  DoorHarness h;
-  Remote(h);
-  h.shell.during = [&] { h.clock.Advance(400 * 1000); };
-  int32_t seen = 0;
-  h.ctx.sysop_keys = [&](DoorContext& ctx, int16_t code) {
-    HandleSysopKey(ctx, code);
-    if (code == key::kF5) seen = ctx.LastKeySeconds;
-  };
-  Press(h, Bytes("F5"));
-  h.keyboard.Type("\r");
-  h.OnWait([&](const machine::DateTime&) {
-    if (seen != 0 && h.keyboard.keys.empty()) h.keyboard.Type("\r");
-  });
-  Ask(h);
-  EXPECT_GE(seen, 10 * 3600 + 400);
-  EXPECT_EQ(h.Sent().find("Keyboard timeout"), std::string::npos);
-}
-
 // Runs a chat opened at `start` and ended with Escape at `end`.
 struct ChatRun {
   DoorHarness h;
@@ -502,7 +483,7 @@ TEST(SysopChatTest, ChatRestoresThePromptAndThePartialAnswer) {
 }
 
 TEST(SysopChatTest, ACallerWhoHangsUpEndsTheChat) {
-  alarm(60);  // a chat that never ends would hang here
+  alarm(20);  // a chat that never ends would spin here for ever
   DoorHarness h;
   Remote(h);
   Press(h, Bytes("F10"));
