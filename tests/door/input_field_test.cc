@@ -116,6 +116,44 @@ TEST(InputFieldTest, TimeUsedUpEndsTheCall) {
   EXPECT_NE(h.Sent().find("Sorry, but your time has expired!"), std::string::npos);
 }
 
+// The status refresh recomputes TimeLeft once every half minute of the clock; a pass that comes
+// late must not skip it. Each row: seconds the clock jumps at 10:00:29, whether a refresh ran.
+TEST(InputFieldTest, StatusRefreshAtEveryHalfMinuteEvenAfterALatePass) {
+  struct Row {
+    int jump_ms;
+    int16_t time_left;  // 99 (as set) when no refresh ran
+  };
+  for (const Row& row : {Row{0, 60}, Row{2000, 60}, Row{65000, 59}}) {
+    SCOPED_TRACE(row.jump_ms);
+    DoorHarness h({}, {2026, 12, 21, 10, 0, 28, 0});
+    h.RemoteCall();
+    h.ctx.call.DoorStartMinutes = 10 * 60;
+    h.ctx.call.TimeLeft = 99;
+    bool jumped = false;
+    h.OnWait([&](const machine::DateTime& now) {
+      if (now.second == 29 && !jumped) {
+        h.clock.Advance(row.jump_ms);  // the next pass comes after 10:00:30 or 10:01:30
+        jumped = true;
+      } else if (jumped) {
+        h.line.input = "\r";
+      }
+    });
+    AskAnswer(h, 8, 0, 1, 0);
+    EXPECT_EQ(h.ctx.call.TimeLeft, row.time_left);
+  }
+}
+
+TEST(InputFieldTest, NoStatusRefreshBetweenHalfMinutes) {
+  DoorHarness h({}, {2026, 12, 21, 10, 0, 31, 0});
+  h.RemoteCall();
+  h.ctx.call.TimeLeft = 99;
+  h.OnWait([&](const machine::DateTime& now) {
+    if (now.second == 59) h.line.input = "\r";
+  });
+  AskAnswer(h, 8, 0, 1, 0);
+  EXPECT_EQ(h.ctx.call.TimeLeft, 99);
+}
+
 TEST(InputFieldTest, IdleLineIsRefreshedKeepingTheConnection) {
   DoorHarness h;
   h.RemoteCall();
