@@ -56,6 +56,7 @@ TEST(DoorLimitsTest, UnattendedLocalCallEndsByTheIdleLimitWithoutTouchingTheLine
     EXPECT_TRUE(before.count(name) == 1 || name == "MARBLEQ.LCK") << name;
   }
   EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value()) << "an idle call is not saved";
+  EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << "an orderly end, not a failure";
 }
 
 TEST(DoorLimitsTest, CallersTimeRunningOutEndsTheCallAndWritesTheMinutesLeft) {
