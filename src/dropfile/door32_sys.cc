@@ -75,11 +75,7 @@ void ParseDoor32Sys(std::string_view bytes, const machine::DateTime& now, CallRe
   machine::AtLocation(kDoor32SysCode, [&] {
     std::vector<std::string> lines = ReadLines(bytes, kDoor32SysLines, true);
     ReadFields(kLayout, lines, call);
-    call.LocalScreen = -1;
-    call.LogonTime = machine::FormatHourMinute(now);
-    call.LogonMinutes = MinutesOfDay(now);
-    call.TimesOn = 1;
-    call.LastCallDate = "01-01-80";
+    SetValuesNotCarried(call, now);
     call.DropLines = std::move(lines);
   });
 }

@@ -114,12 +114,8 @@ void ParseDorinfoDef(std::string_view bytes, const machine::DateTime& now, CallR
     std::vector<std::string> lines = ReadLines(bytes, kDorinfoDefLines, true);
     ReadFields(kLayout, lines, call);
     call.NodeNumber = NodeFromPath(call.DropFilePath);
-    call.LocalScreen = -1;
     call.DteRateText = call.BaudText;
-    call.LogonTime = machine::FormatHourMinute(now);
-    call.LogonMinutes = HourMinuteValue(call.LogonTime);
-    call.TimesOn = 1;
-    call.LastCallDate = "01-01-80";
+    SetValuesNotCarried(call, now);
     call.DropLines = std::move(lines);
   });
 }

@@ -79,5 +79,8 @@ int16_t HourMinuteValue(std::string_view hh_mm);
 int16_t ComPortNumber(std::string_view com_text, int16_t code);
 // Minutes since midnight of a time.
 int16_t MinutesOfDay(const machine::DateTime& t);
+// What the short formats do not carry: the call shows locally, it logged on now, first call,
+// last call "01-01-80".
+void SetValuesNotCarried(CallRecord& call, const machine::DateTime& now);
 
 }  // namespace mq::dropfile

@@ -102,11 +102,7 @@ void ParseTribbsSys(std::string_view bytes, const machine::DateTime& now, CallRe
   machine::AtLocation(kTribbsSysCode, [&] {
     std::vector<std::string> lines = ReadLines(bytes, kTribbsSysLines, false);
     ReadFields(kLayout, lines, call);
-    call.LocalScreen = -1;
-    call.LogonTime = machine::FormatHourMinute(now);
-    call.LogonMinutes = MinutesOfDay(now);
-    call.TimesOn = 1;
-    call.LastCallDate = "01-01-80";
+    SetValuesNotCarried(call, now);
     call.DropLines = std::move(lines);
   });
 }
