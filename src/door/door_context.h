@@ -77,6 +77,9 @@ class DoorContext {
 
   // Sysop keys during input; every key is ignored until one is set.
   SysopKeyHandler sysop_keys;
+  // Reads the top-ten data file's first line into BulletinName for the bulletin prompt; true when
+  // the file was damaged (and is now deleted). The game sets it: the top-ten files are its own.
+  std::function<bool(std::string& BulletinName)> read_bulletin_name;
 
   screen::ScreenContext& Screen() { return screen_; }
   bool CommandLineHasLocal() const;

@@ -36,25 +36,6 @@ void SendPieces(DoorContext& ctx, const std::string& bytes) {
   }
 }
 
-// The data file's first line, or nothing when the file is missing. A damaged file (shorter than
-// 10 bytes) is removed; `damaged` tells so.
-std::optional<std::string> BulletinNameFromDataFile(const std::string& data_name, bool& damaged) {
-  std::string path = machine::ResolveDosPath(data_name);
-  machine::FileLock lock(machine::ResolveDosPath("MARBLEQ.LCK"));
-  int64_t size = machine::FileSize(path);
-  damaged = false;
-  if (size < 0) return std::nullopt;
-  if (size < 10) {
-    machine::RemoveFile(path);
-    damaged = true;
-    return std::nullopt;
-  }
-  std::optional<std::string> bytes = machine::ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  std::vector<std::string> lines = machine::SplitTextLines(*bytes);
-  return lines.empty() ? std::string() : lines.front();
-}
-
 void ShowBulletin(DoorContext& ctx) {
   std::string bytes = ReadShownFile(ctx.BulletinName);
   std::vector<std::string> lines = machine::SplitTextLines(bytes);
@@ -111,18 +92,16 @@ void PressEnter(DoorContext& ctx) {
 void TopTenPrompt(DoorContext& ctx, std::string_view Ask) {
   (void)Ask;  // the bulletin is always shown without asking first
   ClearScreen(ctx, 0);
-  std::string data_name = dropfile::Trim(ctx.DoorShortName) + ".BUL";
-  bool damaged = false;
-  std::optional<std::string> name = machine::AtLocation(machine::location::kTopTenFiles, [&] {
-    return BulletinNameFromDataFile(data_name, damaged);
-  });
+  // A missing data file leaves BulletinName as the top-ten update left it.
+  bool damaged = ctx.read_bulletin_name &&
+                 machine::AtLocation(machine::location::kTopTenFiles,
+                                     [&] { return ctx.read_bulletin_name(ctx.BulletinName); });
   if (damaged) {
     NewLines(ctx, 2);
     Display(ctx, "Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
     PressEnter(ctx);
     return;
   }
-  if (name) ctx.BulletinName = *name;
   ClearScreen(ctx, 0);
   machine::AtLocation(machine::location::kShowFile, [&] { ShowBulletin(ctx); });
   PressEnter(ctx);

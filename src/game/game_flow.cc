@@ -22,6 +22,10 @@ void NameTheDoor(door::DoorContext& ctx) {
   ctx.DoorShortName = "MARBLEQ";
   ctx.KbdTimeout = 300;
   ctx.sysop_keys = door::HandleSysopKey;
+  ctx.read_bulletin_name = [&ctx](std::string& BulletinName) {
+    return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, BulletinName) ==
+           bulletin::TopTenDataState::kDamaged;
+  };
 }
 
 // Steps 6 to 13: the opening screen, the player's record, the turns and the save.

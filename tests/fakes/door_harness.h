@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bulletin/top_ten.h"
 #include "door/door_context.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_endpoint.h"
@@ -35,6 +36,10 @@ class DoorHarness {
     ctx.EscChar = "\x1b";
     ctx.SpaceChar = " ";
     ctx.BackspaceChar = "\b";
+    ctx.read_bulletin_name = [this](std::string& name) {
+      return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, name) ==
+             bulletin::TopTenDataState::kDamaged;
+    };
   }
 
   // A remote ANSI caller on an open line, as after start-up.
