@@ -1,5 +1,5 @@
 // The door's configuration file from a sysop, or any bytes: parsed or refused with a Failure.
-// What parses has an upper-case drop-file path without blanks at its ends.
+// What parses holds no line end in any of its four fields.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,14 +9,21 @@
 #include "door/door_config.h"
 #include "machine/failure.h"
 
+namespace {
+
+bool HasLineEnd(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto env = [](const std::string& name) { return name == "PCBDIR" ? std::string("\\Pcb") : ""; };
   try {
     mq::door::DoorConfig config = mq::door::ParseDoorConfig(bytes, env);
-    const std::string& path = config.DropFilePath;
-    if (!path.empty() && (path.front() == ' ' || path.back() == ' ') &&
-        path.find("%PCB") == std::string::npos) {
+    if (HasLineEnd(config.DropFilePath) || HasLineEnd(config.BbsName) ||
+        HasLineEnd(config.SysopFirstName) || HasLineEnd(config.SysopLastName)) {
       std::abort();
     }
   } catch (const mq::machine::Failure&) {
