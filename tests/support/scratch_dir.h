@@ -64,7 +64,10 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read through a string stream: GCC 12 at -O3 warns falsely on the istreambuf_iterator form.
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // Runs fn in a forked child and returns its exit status (fn's result), or -1 when it died.
