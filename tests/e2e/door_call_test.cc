@@ -1,7 +1,12 @@
 // Whole calls of the real program: a BBS starts it with a drop file, a pty plays the caller.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
+
 #include "e2e/game_dir.h"
+#include "support/line_checks.h"
 
 namespace mq::testing {
 namespace {
@@ -163,6 +168,51 @@ TEST(DoorCallTest, UserinfoDatOverridesDoorSysAndIsWrittenBack) {
   ToTheEnd(caller, 2);
   EXPECT_EQ(dir.Read("DOOR.SYS").value(), door_sys) << "DOOR.SYS stays as the BBS wrote it";
   EXPECT_EQ(dir.Lines("USERINFO.DAT").size(), 19u);
+}
+
+}  // namespace
+}  // namespace mq::testing
+
+namespace mq::testing {
+namespace {
+
+// However the door ends, the BBS gets the line back as it was, with the caller still on it.
+TEST(DoorCallTest, LineIsGivenBackAfterTheExit) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  ToFirstQuestion(caller);
+  caller.Type("QUIT\r");
+  ToTheEnd(caller, 2);
+  ExpectSettingsGivenBack(caller);
+  ExpectLineStillUp(caller);
+}
+
+TEST(DoorCallTest, LineIsGivenBackAfterTheErrorPath) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  std::filesystem::remove(dir.Path("MARBLEQ.DAT"));
+  PtyCaller caller(dir.Door());
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1));
+  caller.Type("\r");
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  std::vector<std::string> log = dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(0, 36), "Quillwork: ERROR #  53  in Line 130 ");
+  ExpectSettingsGivenBack(caller);
+  ExpectLineStillUp(caller);
+}
+
+TEST(DoorCallTest, LineIsGivenBackAfterSigterm) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  PtyCaller caller(dir.Door());
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1));
+  caller.Signal(SIGTERM);
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_TRUE(dir.Read("PLAYER.DAT").has_value()) << "ended like a lost carrier: saved";
+  ExpectSettingsGivenBack(caller);
+  ExpectLineStillUp(caller);
 }
 
 }  // namespace

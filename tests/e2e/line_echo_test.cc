@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "support/line_checks.h"
 #include "support/pty_caller.h"
 
 namespace mq::testing {
@@ -22,28 +23,6 @@ CallerOptions EchoOn(CallerLine line) {
   options.program = MQ_LINE_ECHO_BINARY;
   options.line = line;
   return options;
-}
-
-// The slave's settings now against those before the program ran; HUPCL stays clear, so that
-// the door's close never drops DTR.
-void ExpectSettingsGivenBack(const PtyCaller& caller) {
-  termios now{};
-  ASSERT_EQ(tcgetattr(caller.SlaveDescriptor(), &now), 0);
-  const termios& before = caller.SlaveSettingsAtStart();
-  EXPECT_EQ(now.c_iflag, before.c_iflag);
-  EXPECT_EQ(now.c_oflag, before.c_oflag);
-  EXPECT_EQ(now.c_lflag, before.c_lflag);
-  EXPECT_EQ(now.c_cflag, before.c_cflag & ~static_cast<tcflag_t>(HUPCL));
-  for (int i = 0; i < NCCS; ++i) EXPECT_EQ(now.c_cc[i], before.c_cc[i]) << i;
-}
-
-// After the program the caller is still on the line: no hang-up, bytes still flow.
-void ExpectLineStillUp(PtyCaller& caller) {
-  pollfd master{caller.CallerDescriptor(), POLLIN, 0};
-  ASSERT_GE(master.fd, 0);
-  EXPECT_EQ(poll(&master, 1, 0), 0) << "revents " << master.revents;
-  ASSERT_EQ(write(caller.SlaveDescriptor(), "still here", 10), 10);
-  EXPECT_TRUE(caller.WaitForText("still here"));
 }
 
 TEST(LineEchoTest, DeviceLineGreetsEchoesAndIsGivenBackAfterANormalEnd) {
