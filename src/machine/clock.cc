@@ -12,8 +12,13 @@ DateTime SystemClock::Now() {
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
   localtime_r(&ts.tv_sec, &local);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min,         local.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
+  return DateTime{local.tm_year + 1900,
+                  local.tm_mon + 1,
+                  local.tm_mday,
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
+                  static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
 void SystemClock::Sleep(int milliseconds) {
@@ -34,11 +39,17 @@ std::string Printed(const char* format, int a, int b, int c) {
 
 }  // namespace
 
-std::string FormatDate(const DateTime& t) { return Printed("%02d-%02d-%04d", t.month, t.day, t.year); }
+std::string FormatDate(const DateTime& t) {
+  return Printed("%02d-%02d-%04d", t.month, t.day, t.year);
+}
 std::string FormatTime(const DateTime& t) {
   return Printed("%02d:%02d:%02d", t.hour, t.minute, t.second);
 }
-std::string FormatHourMinute(const DateTime& t) { return FormatTime(t).substr(0, 5); }
-int32_t SecondsOfDay(const DateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+std::string FormatHourMinute(const DateTime& t) {
+  return FormatTime(t).substr(0, 5);
+}
+int32_t SecondsOfDay(const DateTime& t) {
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
 
 }  // namespace mq::machine

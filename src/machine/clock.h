@@ -22,7 +22,8 @@ class Clock {
 // The real local clock. `before_sleep` runs before every sleep (the sysop's screen is shown then).
 class SystemClock final : public Clock {
  public:
-  explicit SystemClock(std::function<void()> before_sleep = {}) : before_sleep_(std::move(before_sleep)) {}
+  explicit SystemClock(std::function<void()> before_sleep = {})
+      : before_sleep_(std::move(before_sleep)) {}
   DateTime Now() override;
   void Sleep(int milliseconds) override;
 
@@ -30,9 +31,9 @@ class SystemClock final : public Clock {
   std::function<void()> before_sleep_;
 };
 
-std::string FormatDate(const DateTime& t);       // mm-dd-yyyy
-std::string FormatTime(const DateTime& t);       // hh:mm:ss
-std::string FormatHourMinute(const DateTime& t); // hh:mm
-int32_t SecondsOfDay(const DateTime& t);         // hour*3600 + minute*60 + second
+std::string FormatDate(const DateTime& t);        // mm-dd-yyyy
+std::string FormatTime(const DateTime& t);        // hh:mm:ss
+std::string FormatHourMinute(const DateTime& t);  // hh:mm
+int32_t SecondsOfDay(const DateTime& t);          // hour*3600 + minute*60 + second
 
 }  // namespace mq::machine
