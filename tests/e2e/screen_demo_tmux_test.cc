@@ -12,82 +12,10 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
-
-// Runs a program (no shell) and returns what it printed on standard output.
-std::string Capture(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// One private tmux server with one 80 x 25 session running `command`.
-class TmuxSession {
- public:
-  explicit TmuxSession(const std::string& command) : socket_(dir_ / "tmux.sock") {
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "demo", command});
-  }
-  ~TmuxSession() { Tmux({"kill-server"}); }
-
-  std::string Pane(bool with_colours = false) {
-    std::vector<std::string> args = {"capture-pane", "-p", "-t", "demo"};
-    if (with_colours) args.push_back("-e");
-    return Tmux(args);
-  }
-  // The pane once `done` holds for it, or as it is when the deadline passes.
-  std::string WaitFor(const std::function<bool(const std::string&)>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::string pane = Pane();
-    while (!done(pane) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      pane = Pane();
-    }
-    return pane;
-  }
-  std::string WaitForText(const std::string& text) {
-    return WaitFor(
-        [&text](const std::string& pane) { return pane.find(text) != std::string::npos; });
-  }
-  void SendKey(const std::string& key) { Tmux({"send-keys", "-t", "demo", key}); }
-  const ScratchDir& dir() const { return dir_; }
-
- private:
-  std::string Tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-S", socket_});
-    return Capture(args);
-  }
-
-  ScratchDir dir_;
-  std::string socket_;
-};
 
 // The demo under `locale`, then its exit status and the terminal's settings afterwards.
 std::string DemoCommand(const std::string& locale, int seconds, const std::string& model) {
@@ -108,8 +36,8 @@ TEST(ScreenDemoTmuxTest, TheTerminalShowsTheModelRowForRow) {
   // The frame may still be on its way: wait until the pane has settled on the model.
   const std::string pane =
       tmux.WaitFor([&expected](const std::string& p) { return p == expected; });
-  const std::vector<std::string> shown = Lines(pane);
-  const std::vector<std::string> model = Lines(expected);
+  const std::vector<std::string> shown = PaneLines(pane);
+  const std::vector<std::string> model = PaneLines(expected);
   ASSERT_EQ(model.size(), 25u);
   ASSERT_EQ(shown.size(), 25u) << pane;
   for (size_t row = 0; row < 25; ++row) EXPECT_EQ(shown[row], model[row]) << "row " << row + 1;
@@ -125,7 +53,7 @@ TEST(ScreenDemoTmuxTest, ColoursReachTheTerminal) {
   ScratchDir scratch;
   TmuxSession tmux(DemoCommand("C.UTF-8", 30, scratch / "model.txt"));
   tmux.WaitForText("HOME=Help");
-  const std::vector<std::string> rows = Lines(tmux.Pane(true));
+  const std::vector<std::string> rows = PaneLines(tmux.Pane(true));
   ASSERT_GE(rows.size(), 25u);
   EXPECT_NE(rows[0].find("\x1b[93m"), std::string::npos) << rows[0];  // yellow
   EXPECT_NE(rows[0].find("44m"), std::string::npos) << rows[0];       // on blue
@@ -138,7 +66,7 @@ TEST(ScreenDemoTmuxTest, WithoutUtf8OnlyAsciiStandInsAreShown) {
   TmuxSession tmux(DemoCommand("C", 30, scratch / "model.txt"));
   const std::string pane = tmux.WaitForText("HOME=Help");
   for (char c : pane) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << pane;
-  const std::vector<std::string> shown = Lines(pane);
+  const std::vector<std::string> shown = PaneLines(pane);
   ASSERT_EQ(shown.size(), 25u);
   EXPECT_EQ(shown[15].substr(0, 4), " +==");
   EXPECT_NE(shown[6].find("####"), std::string::npos);

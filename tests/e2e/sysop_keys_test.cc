@@ -18,6 +18,7 @@
 #include "e2e/game_dir.h"
 #include "support/caller_screen.h"
 #include "support/scratch_dir.h"
+#include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
@@ -31,38 +32,6 @@ long NowMs() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-// Runs a program (no shell) and returns what it printed on standard output.
-std::string Capture(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  waitpid(child, nullptr, 0);
-  return text;
-}
-
-std::vector<std::string> PaneLines(const std::string& pane) {
-  std::vector<std::string> lines;
-  std::istringstream in(pane);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -73,29 +42,12 @@ std::string Quoted(const std::string& text) {
 // whose slave is QLWORK_COM1. The caller's side answers cursor-position requests like a terminal.
 class SysopSession {
  public:
-  explicit SysopSession(GameDir& dir) : socket_(scratch_ / "tmux.sock") {
-    char name[256] = {};
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("pty");
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    const std::string command =
-        "cd " + Quoted(dir.Path("")) + " && env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE" +
-        " LANG=C.UTF-8 SHELL=/bin/sh QLWORK_COM1=" + name + " LD_PRELOAD=" + kFakeTimeLibrary +
-        " FAKETIME=" + Quoted("@2026-12-21 10:00:00") +
-        " ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 " + Quoted(MQ_MARBLEQ_BINARY) +
-        " MARBLEQ.CFG /FD; echo door-exit=$?; sleep 600";
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "bbs", command});
-  }
-  ~SysopSession() {
-    Tmux({"kill-server"});
-    close(master_);
-    close(slave_);
-  }
+  explicit SysopSession(GameDir& dir) : tmux_(DoorCommand(dir, OpenCallerLine())) {}
 
   // --- the sysop's side
-  void SendKey(const std::string& key) { Tmux({"send-keys", "-t", "bbs", key}); }
-  void SendText(const std::string& text) { Tmux({"send-keys", "-t", "bbs", "-l", text}); }
-  std::string Pane() { return Tmux({"capture-pane", "-p", "-t", "bbs"}); }
+  void SendKey(const std::string& key) { tmux_.SendKey(key); }
+  void SendText(const std::string& text) { tmux_.SendText(text); }
+  std::string Pane() { return tmux_.Pane(); }
   // The pane once `done` holds for it (the caller is served meanwhile), or as it is at the
   // deadline.
   std::string WaitForPane(const std::function<bool(const std::string&)>& done) {
@@ -119,7 +71,7 @@ class SysopSession {
   // --- the caller's side
   void Type(const std::string& bytes) {
     for (size_t at = 0; at < bytes.size();) {
-      ssize_t n = write(master_, bytes.data() + at, bytes.size() - at);
+      ssize_t n = write(pty_.master, bytes.data() + at, bytes.size() - at);
       if (n > 0) at += static_cast<size_t>(n);
       if (n < 0 && errno != EINTR && errno != EAGAIN) return;
       ServeCaller(0);
@@ -156,10 +108,10 @@ class SysopSession {
 
   // Takes what the door sent for up to `ms`, answering its terminal requests.
   void ServeCaller(int ms) {
-    pollfd line{master_, POLLIN, 0};
+    pollfd line{pty_.master, POLLIN, 0};
     if (poll(&line, 1, ms) <= 0 || !(line.revents & POLLIN)) return;
     char buffer[4096];
-    ssize_t n = read(master_, buffer, sizeof buffer);
+    ssize_t n = read(pty_.master, buffer, sizeof buffer);
     if (n <= 0) return;
     received_.append(buffer, static_cast<size_t>(n));
     screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)),
@@ -182,16 +134,34 @@ class SysopSession {
   }
 
  private:
-  std::string Tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-S", socket_});
-    return Capture(args);
+  // Opens the caller's pty and returns its slave's name for QLWORK_COM1.
+  std::string OpenCallerLine() {
+    char name[256] = {};
+    if (openpty(&pty_.master, &pty_.slave, name, nullptr, nullptr) != 0)
+      throw std::runtime_error("pty");
+    fcntl(pty_.master, F_SETFD, FD_CLOEXEC);
+    fcntl(pty_.slave, F_SETFD, FD_CLOEXEC);
+    return name;
+  }
+  static std::string DoorCommand(GameDir& dir, const std::string& line) {
+    return "cd " + Quoted(dir.Path("")) + " && env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE" +
+           " LANG=C.UTF-8 SHELL=/bin/sh QLWORK_COM1=" + line + " LD_PRELOAD=" + kFakeTimeLibrary +
+           " FAKETIME=" + Quoted("@2026-12-21 10:00:00") +
+           " ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 " + Quoted(MQ_MARBLEQ_BINARY) +
+           " MARBLEQ.CFG /FD; echo door-exit=$?; sleep 600";
   }
 
-  ScratchDir scratch_;
-  std::string socket_;
-  int master_ = -1, slave_ = -1;
+  // The caller's pty outlives the tmux server, which is killed first.
+  struct Pty {
+    int master = -1, slave = -1;
+    ~Pty() {
+      close(master);
+      close(slave);
+    }
+  } pty_;
   std::string received_;
   CallerScreen screen_;
+  TmuxSession tmux_;
 };
 
 bool HasStatusLine(const std::string& pane) {
