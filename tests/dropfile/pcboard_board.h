@@ -7,10 +7,12 @@
 //   C:\PCB\USERS.SYS     -> <dir>/pcb/users.sys
 //   C:\PCB\PCBOARD.DAT   -> <dir>/pcb/pcboard.dat   (line 29: C:\PCB\MAIN\USERS)
 //   C:\PCB\MAIN\USERS    -> <dir>/pcb/main/users    (five records, the caller's is number 3)
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "dropfile/pcboard_fixtures.h"
 #include "dropfile/record_bytes.h"
 #include "fakes/fake_clock.h"
+#include "machine/failure.h"
 #include "machine/local_screen.h"
 #include "support/scratch_dir.h"
 
@@ -67,6 +70,20 @@ class PcboardBoard {
   }
 
   std::string ScreenRow(int row) const { return local.memory.RowText(row).data(); }
+
+  // Runs fn, which must fail with the error number at the location, and checks no file changed.
+  void ExpectFailureLeavingFiles(const std::function<void()>& fn, int error_number,
+                                 int location) const {
+    auto before = Snapshot();
+    try {
+      fn();
+      ADD_FAILURE() << "no failure";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), error_number) << failure.what();
+      EXPECT_EQ(failure.location(), location) << failure.what();
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
 
   machine::LocalScreen local;
   fakes::FakeClock clock{{2026, 12, 21, 10, 7, 0, 0}};

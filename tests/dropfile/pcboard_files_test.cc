@@ -22,17 +22,8 @@ class PcboardFilesTest : public ::testing::Test {
     WritePcboardSys(board_.ctx);
   }
 
-  // Runs fn, which must fail with the error number at location 50, and checks no file changed.
   void ExpectFailureLeavingFiles(const std::function<void()>& fn, int error_number) {
-    auto before = board_.Snapshot();
-    try {
-      fn();
-      ADD_FAILURE() << "no failure";
-    } catch (const machine::Failure& failure) {
-      EXPECT_EQ(failure.error_number(), error_number) << failure.what();
-      EXPECT_EQ(failure.location(), 50) << failure.what();
-    }
-    EXPECT_EQ(board_.Snapshot(), before);
+    board_.ExpectFailureLeavingFiles(fn, error_number, 50);
   }
 
   std::string Sys() { return *testing::ReadFile(board_.PcboardSysFile()); }

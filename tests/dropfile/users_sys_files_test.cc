@@ -35,15 +35,7 @@ class UsersSysFilesTest : public ::testing::Test {
   }
 
   void ExpectFailureLeavingFiles(const std::function<void()>& fn, int error_number) {
-    auto before = board_.Snapshot();
-    try {
-      fn();
-      ADD_FAILURE() << "no failure";
-    } catch (const machine::Failure& failure) {
-      EXPECT_EQ(failure.error_number(), error_number) << failure.what();
-      EXPECT_EQ(failure.location(), kUsersSysLocation) << failure.what();
-    }
-    EXPECT_EQ(board_.Snapshot(), before);
+    board_.ExpectFailureLeavingFiles(fn, error_number, kUsersSysLocation);
   }
 
   std::string File(const std::string& path) { return *testing::ReadFile(path); }
