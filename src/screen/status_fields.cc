@@ -3,23 +3,13 @@
 
 #include <algorithm>
 
-#include <limits>
-
-#include "machine/failure.h"
+#include "dropfile/text_rules.h"
 
 namespace mq::screen {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
 constexpr int kTitleSpan = 79;
-
-// The counters are 16-bit fields of the call record.
-int16_t Counter(int value) {
-  if (value > std::numeric_limits<int16_t>::max() || value < std::numeric_limits<int16_t>::min()) {
-    throw machine::Failure(machine::err::kOverflow, 0, "time counter out of range");
-  }
-  return static_cast<int16_t>(value);
-}
 
 bool PcboardKind(const dropfile::CallRecord& call) {
   return call.DropFileKind == dropfile::kPcboardSys || call.DropFileKind == dropfile::kUsersSys;
@@ -62,10 +52,10 @@ void UpdateTimeCounters(dropfile::CallRecord& call, const machine::DateTime& now
   int used = clock - call.LogonMinutes;
   if (used < 0) used += kMinutesPerDay;
   const int left = std::max(call.TimeLeftAtEntry - call.TimeAdjust - in_door, 0);
-  call.ClockMinutes = Counter(clock);
-  call.MinutesInDoor = Counter(in_door);
-  call.MinutesUsed = Counter(used);
-  call.TimeLeft = Counter(left);
+  call.ClockMinutes = dropfile::FitInt16(clock);
+  call.MinutesInDoor = dropfile::FitInt16(in_door);
+  call.MinutesUsed = dropfile::FitInt16(used);
+  call.TimeLeft = dropfile::FitInt16(left);
 }
 
 std::string NodeText(int16_t NodeNumber) {
