@@ -1,6 +1,7 @@
 // marbleq: the Marble Quiz door. Builds the real machine objects and runs one call.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/command_line.h"
 #include "door/door_context.h"
@@ -21,22 +22,24 @@ namespace {
 
 using namespace mq;
 
-// Every line the caller may be on, so that the sysop's screen is never drawn there. Without any
-// QLWORK_COM<n> in a remote call, standard I/O may well be the caller's (boards run doors on a
-// pty).
-machine::CallerLine CallerLines(bool local_call) {
-  machine::CallerLine lines;
-  bool mapped = false;
+// Every line the caller of a remote call may be on, so that the sysop's screen is never drawn
+// there: each QLWORK_COM<n> and the line the drop file named. With none of them, standard I/O may
+// well be the caller's (boards run doors on a pty).
+machine::CallerLine RemoteCallerLines(const std::string& drop_file_line) {
+  std::vector<std::string> specs;
   for (int port = 1; port <= 15; ++port) {
     std::string spec = machine::EnvValue("QLWORK_COM" + std::to_string(port));
-    if (spec.empty()) continue;
-    mapped = true;
+    if (!spec.empty()) specs.push_back(spec);
+  }
+  if (!drop_file_line.empty()) specs.push_back(drop_file_line);
+  if (specs.empty()) specs.push_back("stdio");
+  machine::CallerLine lines;
+  for (const std::string& spec : specs) {
     machine::CallerLine one = machine::CallerLineOf(spec);
     lines.descriptors.insert(lines.descriptors.end(), one.descriptors.begin(),
                              one.descriptors.end());
     lines.devices.insert(lines.devices.end(), one.devices.begin(), one.devices.end());
   }
-  if (!local_call && !mapped) lines.descriptors.insert(lines.descriptors.end(), {0, 1});
   return lines;
 }
 
@@ -49,9 +52,8 @@ struct LateWaiter final : machine::InputWaiter {
 int RunOneCall(int argc, const char* const* argv) {
   machine::InstallLineSignals();
   std::string command_line = door::JoinArguments(argc, argv);
-  bool local_call = command_line.find("LOCAL") != std::string::npos;
-  std::unique_ptr<machine::LocalTerminal> terminal =
-      machine::LocalTerminal::Open(CallerLines(local_call));
+  // Headless until start-up knows whether the caller is on this terminal.
+  std::unique_ptr<machine::LocalTerminal> terminal = machine::LocalTerminal::Headless();
   machine::LocalScreen local;
   auto present = [&] { terminal->Present(local); };
   machine::TerminalKeyboard keyboard(*terminal);
@@ -62,11 +64,17 @@ int RunOneCall(int argc, const char* const* argv) {
   door::DoorContext ctx(
       door::Platform{clock, *opener, keyboard, waiter, shell, local, machine::GetDosVersion},
       command_line);
+  ctx.platform.choose_sysop_screen = [&](bool remote_call, const std::string& drop_file_line) {
+    terminal->Attach(remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{});
+  };
   machine::PollWaiter poll_waiter(ctx.line, keyboard, present);
   waiter.inner = &poll_waiter;
   try {
     door::RunDoor(ctx, [&] { game::RunGame(ctx); });
   } catch (const machine::ProgramEnd&) {
+    // Ended before start-up knew the call: show the end as for a remote call, never on the
+    // caller's line.
+    if (!terminal->Attached()) terminal->Attach(RemoteCallerLines(""));
     present();
     throw;
   }

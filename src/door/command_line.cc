@@ -1,14 +1,35 @@
 #include "door/command_line.h"
 
+#include <vector>
+
 #include "dropfile/text_rules.h"
 
 namespace mq::door {
 namespace {
 
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t end = line.find(' ', start);
+    if (end == std::string_view::npos) end = line.size();
+    if (end > start) words.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// The first word after the configuration name that starts with `marker` ("/" or "*").
+std::string_view MarkerWord(const std::vector<std::string_view>& words, char marker) {
+  for (size_t i = 1; i < words.size(); ++i)
+    if (words[i].front() == marker) return words[i];
+  return {};
+}
+
 // The numeric value of the (up to) two characters after the marker; 0 unless they begin with a
 // digit.
-int16_t IrqAfterMarker(std::string_view line, size_t marker) {
-  std::string_view digits = line.substr(marker + 1, 2);
+int16_t IrqAfterMarker(std::string_view marker_word) {
+  std::string_view digits = marker_word.substr(1, 2);
   if (digits.empty() || digits[0] < '0' || digits[0] > '9') return 0;
   return static_cast<int16_t>(dropfile::NumericValue(digits));
 }
@@ -20,22 +41,28 @@ int16_t IrqFromEnvironment(std::string_view irq_env) {
 
 }  // namespace
 
+bool HasSwitch(std::string_view line, std::string_view word) {
+  for (std::string_view each : Words(line))
+    if (dropfile::EqualsIgnoreCase(each, word)) return true;
+  return false;
+}
+
 CommandLineChoices ParseCommandLine(std::string_view line, std::string_view irq_env) {
   CommandLineChoices choices;
-  size_t slash = line.find('/');
-  size_t star = line.find('*');
-  if (slash != std::string_view::npos || star != std::string_view::npos) {
-    if (line.find("%IRQ%") != std::string_view::npos) {
-      choices.irq_number = IrqFromEnvironment(irq_env);
-    } else {
-      choices.irq_number = IrqAfterMarker(line, slash != std::string_view::npos ? slash : star);
-    }
-    choices.use_fossil = line.find("/FD") != std::string_view::npos;
+  std::vector<std::string_view> words = Words(line);
+  std::string_view marker = MarkerWord(words, '/');
+  if (marker.empty()) marker = MarkerWord(words, '*');
+  if (!marker.empty()) {
+    bool from_env = false;
+    for (size_t i = 1; i < words.size(); ++i)
+      from_env = from_env || words[i].find("%IRQ%") != std::string_view::npos;
+    choices.irq_number = from_env ? IrqFromEnvironment(irq_env) : IrqAfterMarker(marker);
+    choices.use_fossil = HasSwitch(line, "/FD");
   }
   size_t blank = line.find(' ');
   choices.config_name =
       std::string(blank == std::string_view::npos ? line : line.substr(0, blank + 1));
-  choices.local = line.find("LOCAL") != std::string_view::npos;
+  choices.local = HasSwitch(line, "LOCAL");
   return choices;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // What the door learns from its command line (the arguments joined by single blanks, upper case).
+// A switch is a whole word of the line, whatever its letter case, so that a path such as
+// /usr/local/bbs/MARBLEQ.CFG or /srv/fd/DOOR.SYS is never read as one.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +16,9 @@ struct CommandLineChoices {
 };
 
 // `irq_env` is the value of the environment variable IRQ (for "%IRQ%").
-CommandLineChoices ParseCommandLine(std::string_view upper_line, std::string_view irq_env);
+CommandLineChoices ParseCommandLine(std::string_view line, std::string_view irq_env);
+// Whether the word (such as "LOCAL" or "/FD") stands on the line as a word of its own.
+bool HasSwitch(std::string_view line, std::string_view word);
 // The program's arguments as the door examines them: joined by single blanks, in upper case.
 std::string JoinArguments(int argc, const char* const* argv);
 

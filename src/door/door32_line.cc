@@ -9,7 +9,7 @@
 namespace mq::door {
 namespace {
 
-void MakeRemote(DoorContext& ctx, const std::string& spec) {
+std::string MakeRemote(DoorContext& ctx, const std::string& spec) {
   dropfile::CallRecord& call = ctx.call;
   ctx.platform.opener.MapPort(call.ComPort, spec);
   call.LocalMode = 0;
@@ -17,29 +17,22 @@ void MakeRemote(DoorContext& ctx, const std::string& spec) {
     std::string baud = call.DropLines.size() > 2 ? dropfile::Trim(call.DropLines[2]) : "";
     call.BaudText = baud.empty() || baud == "0" ? "38400" : baud;
   }
-}
-
-void MakeLocal(DoorContext& ctx) {
-  ctx.call.BaudText = "LOCAL";
-  ctx.call.LocalMode = 1;
+  return spec;
 }
 
 }  // namespace
 
-void ChooseDoor32Line(DoorContext& ctx) {
+std::string ChooseDoor32Line(DoorContext& ctx) {
   dropfile::CallRecord& call = ctx.call;
   if (call.ComPort < 1) call.ComPort = 1;
   int handle = call.Door32Handle;
-  if (!machine::EnvValue("QLWORK_COM" + std::to_string(call.ComPort)).empty()) {
-    MakeRemote(ctx, machine::EnvValue("QLWORK_COM" + std::to_string(call.ComPort)));
-  } else if (handle >= 0 && machine::IsSocketDescriptor(handle)) {
+  std::string mapped = machine::EnvValue("QLWORK_COM" + std::to_string(call.ComPort));
+  if (!mapped.empty()) return MakeRemote(ctx, mapped);
+  if (handle >= 0 && machine::IsSocketDescriptor(handle)) {
     bool raw = dropfile::UpperCase(machine::EnvValue("QLWORK_TELNET")) == "OFF";
-    MakeRemote(ctx, "fd:" + std::to_string(handle) + (raw ? ":raw" : ""));
-  } else if (call.Door32CommType == 0) {
-    MakeLocal(ctx);
-  } else {
-    MakeRemote(ctx, "stdio");
+    return MakeRemote(ctx, "fd:" + std::to_string(handle) + (raw ? ":raw" : ""));
   }
+  return MakeRemote(ctx, "stdio");
 }
 
 }  // namespace mq::door

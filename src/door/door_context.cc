@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "door/command_line.h"
+
 namespace mq::door {
 
 DoorContext::DoorContext(Platform p, std::string command_line)
@@ -12,7 +14,7 @@ DoorContext::DoorContext(Platform p, std::string command_line)
               DoorTitle, DoorVersion, InputText, HelpLineShown} {}
 
 bool DoorContext::CommandLineHasLocal() const {
-  return CommandLine.find("LOCAL") != std::string::npos;
+  return HasSwitch(CommandLine, "LOCAL");
 }
 
 }  // namespace mq::door

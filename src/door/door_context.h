@@ -13,6 +13,7 @@
 #include "machine/local_keyboard.h"
 #include "machine/local_screen.h"
 #include "machine/serial_line.h"
+#include "machine/signals.h"
 #include "machine/sysop_shell.h"
 #include "screen/screen_context.h"
 
@@ -28,6 +29,12 @@ struct Platform {
   machine::LocalScreen& local;
   // The operating system's version (major, minor).
   std::function<void(int16_t&, int16_t&)> dos_version;
+  // Takes the sysop's terminal once start-up knows the call: a local one, or a remote one whose
+  // caller may be on any mapped line, on the line the drop file named or, when no line is
+  // named at all, on standard I/O. Unset: the sysop's screen stays as it is.
+  std::function<void(bool remote_call, const std::string& drop_file_line)> choose_sysop_screen = {};
+  // Whether SIGHUP or SIGTERM has arrived.
+  std::function<bool()> hangup_signalled = machine::HangupSignalled;
 };
 
 class DoorContext;

@@ -116,7 +116,10 @@ void DoorInit(DoorContext& ctx) {
     ReadConfigurationAndDropFile(ctx, name);
   }
   CompleteCallRecord(ctx);
-  if (ctx.call.DropFileKind == dropfile::kDoor32Sys) ChooseDoor32Line(ctx);
+  std::string drop_file_line;
+  if (ctx.call.DropFileKind == dropfile::kDoor32Sys) drop_file_line = ChooseDoor32Line(ctx);
+  if (ctx.platform.choose_sysop_screen)
+    ctx.platform.choose_sysop_screen(ctx.call.LocalMode != 1, drop_file_line);
   StatusLine(ctx);
   ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());

@@ -152,12 +152,19 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
   }
 }
 
+// A lost line, or a hang-up signal in any call: a local call has no line to report the signal,
+// and a wait that ignored it would only wake at once again.
+bool CallerHungUp(DoorContext& ctx) {
+  if (ctx.call.LocalMode == 0) return ctx.line.SerialCarrierLost();
+  return ctx.CallerGone == 0 && ctx.platform.hangup_signalled();
+}
+
 // One pass of the loop; true when something arrived from either side.
 bool Pass(DoorContext& ctx, Field& f) {
   TimeoutCheck(ctx, ctx.LastKeySeconds);
   int32_t now = SecondsOfDay(ctx);
   StatusRefresh(ctx, f, now);
-  if (ctx.call.LocalMode == 0 && ctx.line.SerialCarrierLost()) CarrierLost(ctx);
+  if (CallerHungUp(ctx)) CarrierLost(ctx);
   int16_t remote = RemoteCode(ctx);
   if (ctx.ExitOnCarrierLoss == 0 && ctx.CallerGone == 1) {
     ctx.InputText.clear();

@@ -13,12 +13,15 @@ bool InRefreshWindow(int32_t idle) {
   return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
 }
 
-// Closes and opens the idle line again, which re-applies its settings and keeps the connection.
+// Puts the idle line's settings on again and looks at the carrier. The line is held all the while:
+// closing it would give it back in the BBS's own settings for the wait, where a caller's Ctrl-C
+// would end the door and keys would be echoed twice. A line given up for a caller gone is opened
+// again, as at start-up.
 void RefreshIdlePort(DoorContext& ctx) {
   ctx.line.SetCarrierEventEnabled(false);
-  ctx.line.SerialClose();
+  ctx.line.SerialRefresh();
   machine::DelaySeconds(ctx.platform.clock, 2);
-  OpenCallerLine(ctx);
+  if (!ctx.line.IsOpen()) OpenCallerLine(ctx);
   if (!ctx.line.SerialCarrierLost()) {
     ctx.line.SetCarrierEventEnabled(true);
     ctx.call.LocalMode = 0;

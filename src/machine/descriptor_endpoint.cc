@@ -49,7 +49,7 @@ DescriptorEndpoint::DescriptorEndpoint(const DescriptorLine& line, std::unique_p
 DescriptorEndpoint::~DescriptorEndpoint() {
   tty_.reset();
   if (line_.owned) {
-    close(line_.in_fd);  // HUPCL is clear: DTR stays up
+    close(line_.in_fd);  // the BBS holds its line too: not the last close, DTR stays up
     return;
   }
   // The same open file may be shared by both descriptors; put back the output first so that
@@ -124,6 +124,10 @@ bool DescriptorEndpoint::HungUp(int fd) const {
   pollfd probe{fd, POLLRDHUP, 0};
   if (poll(&probe, 1, 0) <= 0) return false;
   return (probe.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0;
+}
+
+void DescriptorEndpoint::ReapplySettings() {
+  if (tty_) tty_->Reapply();
 }
 
 bool DescriptorEndpoint::CarrierPresent() {

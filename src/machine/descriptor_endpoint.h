@@ -35,6 +35,7 @@ class DescriptorEndpoint final : public LineEndpoint {
   bool Write(std::string_view bytes) override;
   bool CarrierPresent() override;
   int Descriptor() const override { return line_.in_fd; }
+  void ReapplySettings() override;
 
  private:
   int ReadRaw(char* buffer, int size);

@@ -20,6 +20,9 @@ class LineEndpoint {
   virtual bool CarrierPresent() = 0;
   // The descriptor to poll() for input, -1 when there is none.
   virtual int Descriptor() const = 0;
+  // Puts the door's settings on the line again (somebody may have changed them), without ever
+  // letting go of it: the line never falls back to its own settings while the door runs.
+  virtual void ReapplySettings() {}
 };
 
 // Maps a port number to an endpoint (QLWORK_COM<n>, else /dev/ttyS<n-1>).

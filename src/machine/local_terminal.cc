@@ -120,24 +120,27 @@ termios SysopRawSettings(const termios& found) {
 }
 
 std::unique_ptr<LocalTerminal> LocalTerminal::Headless() {
-  return std::unique_ptr<LocalTerminal>(new LocalTerminal(-1, termios{}, false));
+  return std::unique_ptr<LocalTerminal>(new LocalTerminal());
 }
 
 std::unique_ptr<LocalTerminal> LocalTerminal::Open(const CallerLine& caller) {
-  const int fd = OpenSysopTerminal();
-  termios found{};
-  if (fd < 0) return Headless();
-  if (IsCallerLine(fd, caller) || tcgetattr(fd, &found) != 0) {
-    close(fd);
-    return Headless();
-  }
-  const bool utf8 = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-  return std::unique_ptr<LocalTerminal>(new LocalTerminal(fd, found, utf8));
+  std::unique_ptr<LocalTerminal> terminal = Headless();
+  terminal->Attach(caller);
+  return terminal;
 }
 
-LocalTerminal::LocalTerminal(int fd, const termios& found, bool utf8)
-    : fd_(fd), found_(found), utf8_(utf8), renderer_(utf8) {
-  if (fd_ < 0) return;
+void LocalTerminal::Attach(const CallerLine& caller) {
+  if (attached_) return;
+  attached_ = true;
+  const int fd = OpenSysopTerminal();
+  if (fd < 0) return;
+  if (IsCallerLine(fd, caller) || tcgetattr(fd, &found_) != 0) {
+    close(fd);
+    return;
+  }
+  fd_ = fd;
+  utf8_ = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+  renderer_ = TerminalRenderer(utf8_);
   const termios raw = SysopRawSettings(found_);
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
     broken_ = true;
@@ -172,7 +175,9 @@ int LocalTerminal::Read(char* buffer, int size) {
     return -1;
   }
   const ssize_t n = read(fd_, buffer, static_cast<size_t>(size));
-  if (n < 0 && errno != EAGAIN && errno != EINTR) {
+  // Readable yet nothing read is the end of the terminal, as is an error: polling it again would
+  // only wake at once for ever.
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
     broken_ = true;
     return -1;
   }

@@ -28,7 +28,11 @@ CallerLine CallerLineOf(std::string_view endpoint);
 class LocalTerminal {
  public:
   static std::unique_ptr<LocalTerminal> Open(const CallerLine& caller);
+  // Headless until Attach: the door learns from its drop file whether the call is local.
   static std::unique_ptr<LocalTerminal> Headless();
+  // Takes the sysop's terminal now, unless it is the caller's line. Only the first call counts.
+  void Attach(const CallerLine& caller);
+  bool Attached() const { return attached_; }
   ~LocalTerminal();
   LocalTerminal(const LocalTerminal&) = delete;
   LocalTerminal& operator=(const LocalTerminal&) = delete;
@@ -53,7 +57,7 @@ class LocalTerminal {
   void Restore();
 
  private:
-  LocalTerminal(int fd, const termios& found, bool utf8);
+  LocalTerminal() = default;
   bool WriteAll(std::string_view bytes);
   void SetBlocking(bool blocking);
 
@@ -63,6 +67,7 @@ class LocalTerminal {
   bool suspended_ = false;
   bool broken_ = false;  // the terminal went away: headless from then on
   bool utf8_ = false;
+  bool attached_ = false;
   TerminalRenderer renderer_{false};
 };
 

@@ -14,8 +14,6 @@ namespace mq::machine {
 
 namespace {
 
-constexpr size_t kFileNameLimit = 79;  // the DOS name buffer held 80 bytes with its end mark
-
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -44,7 +42,6 @@ void GetDosVersion(int16_t& major, int16_t& minor) {
 
 int16_t FileExists(std::string_view name) {
   name = name.substr(0, name.find('\0'));
-  name = name.substr(0, kFileNameLimit);
   if (name.empty()) return 0;
   std::string path = HostPathOrEmpty(name);
   if (path.empty()) return 0;

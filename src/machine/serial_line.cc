@@ -28,6 +28,10 @@ void SerialLine::SerialClose() {
   received_.clear();
 }
 
+void SerialLine::SerialRefresh() {
+  if (endpoint_) endpoint_->ReapplySettings();
+}
+
 void SerialLine::SerialPurgeInput() {
   Fill();
   received_.clear();

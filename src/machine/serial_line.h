@@ -24,6 +24,8 @@ class SerialLine {
   void SerialOpen(int port, int16_t& status, int data_bits, int parity, int32_t speed, int flow,
                   bool fossil);
   void SerialClose();
+  // The idle refresh: the line's settings put on again while the door keeps holding it.
+  void SerialRefresh();
   void SerialPurgeInput();
   bool SerialCharReady();
   int SerialReadChar();      // 0 when nothing waits

@@ -39,9 +39,12 @@ std::unique_ptr<TtyMode> TtyMode::Apply(int fd, std::string* error) {
 }
 
 TtyMode::~TtyMode() {
-  termios back = found_;
-  back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-  tcsetattr(fd_, TCSANOW, &back);
+  tcsetattr(fd_, TCSANOW, &found_);
+}
+
+void TtyMode::Reapply() {
+  termios raw = RawLineSettings(found_);
+  tcsetattr(fd_, TCSANOW, &raw);
 }
 
 bool TtyMode::HasModemLines() const {

@@ -12,12 +12,15 @@ class TtyMode {
  public:
   // Puts the terminal on `fd` in raw mode: no echo, no line editing, no signals from keys, no
   // output processing, one byte at a time, RTS/CTS and XON/XOFF flow control. Speed, character
-  // size, parity and CLOCAL stay as found. HUPCL is cleared so that closing never drops DTR.
+  // size, parity and CLOCAL stay as found. HUPCL is cleared while the door holds the line, so
+  // that a door killed on the spot never drops DTR.
   // nullptr with *error set when `fd` is no terminal or refuses the settings.
   static std::unique_ptr<TtyMode> Apply(int fd, std::string* error);
-  // Puts the found settings back, except HUPCL, which stays clear: the caller's call goes on
-  // after the door, and a last close with HUPCL set would hang up.
+  // Puts every found setting back, HUPCL included: the line is the BBS's, which holds it open,
+  // so the door's own close is never the last and never hangs up.
   ~TtyMode();
+  // The door's raw settings once more.
+  void Reapply();
   TtyMode(const TtyMode&) = delete;
   TtyMode& operator=(const TtyMode&) = delete;
 

@@ -24,7 +24,15 @@ TEST(CommandLineTest, ChoicesFromTheLine) {
       {"MARBLEQ.CFG /X", "", "MARBLEQ.CFG ", false, 0, false},
       {"MARBLEQ.CFG", "", "MARBLEQ.CFG", false, 0, false},
       {"LOCAL", "", "LOCAL", true, 0, false},
-      {"LOCALQ.CFG /FD", "", "LOCALQ.CFG ", true, 0, true},
+      {"LOCALQ.CFG /FD", "", "LOCALQ.CFG ", false, 0, true},
+      {"MARBLEQ.CFG local", "", "MARBLEQ.CFG ", true, 0, false},
+      // Paths hold the letters of the switches without being them.
+      {"/USR/LOCAL/BBS/MARBLEQ.CFG", "", "/USR/LOCAL/BBS/MARBLEQ.CFG", false, 0, false},
+      {"/SRV/FD/MARBLEQ.CFG", "", "/SRV/FD/MARBLEQ.CFG", false, 0, false},
+      {"/USR/LOCAL/BBS/MARBLEQ.CFG /5", "", "/USR/LOCAL/BBS/MARBLEQ.CFG ", false, 5, false},
+      {"/SRV/FD/MARBLEQ.CFG /FD", "", "/SRV/FD/MARBLEQ.CFG ", false, 0, true},
+      {"/SRV/%IRQ%/MARBLEQ.CFG *3", "7", "/SRV/%IRQ%/MARBLEQ.CFG ", false, 3, false},
+      {"MARBLEQ.CFG /fd", "", "MARBLEQ.CFG ", false, 0, true},
       {"", "", "", false, 0, false},
   };
   for (const Case& c : cases) {
@@ -34,6 +42,15 @@ TEST(CommandLineTest, ChoicesFromTheLine) {
     EXPECT_EQ(choices.irq_number, c.irq) << c.line;
     EXPECT_EQ(choices.use_fossil, c.fossil) << c.line;
   }
+}
+
+TEST(CommandLineTest, SwitchesAreWholeWordsInAnyCase) {
+  EXPECT_TRUE(HasSwitch("MARBLEQ.CFG LOCAL", "LOCAL"));
+  EXPECT_TRUE(HasSwitch("local", "LOCAL"));
+  EXPECT_TRUE(HasSwitch("  LOCAL  ", "LOCAL"));
+  EXPECT_FALSE(HasSwitch("/USR/LOCAL/MARBLEQ.CFG", "LOCAL"));
+  EXPECT_FALSE(HasSwitch("MARBLEQ.CFG LOCALLY", "LOCAL"));
+  EXPECT_FALSE(HasSwitch("", "LOCAL"));
 }
 
 TEST(CommandLineTest, ArgumentsAreJoinedBySingleBlanksInUpperCase) {

@@ -1,6 +1,11 @@
 #include "door/door_init.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fakes/door_harness.h"
 #include "machine/program_end.h"
@@ -92,6 +97,51 @@ TEST(DoorInitTest, UnknownDropFileNameShowsTheConfigurationError) {
   EXPECT_EQ(LocalRow(h, 2),
             "Configuration error!  You must specify the path to one of the following:");
   EXPECT_EQ(LocalRow(h, 4), "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
+}
+
+// The sysop's terminal is chosen once the drop file has told whether the call is local: a local
+// logon shows on it, a remote call keeps it off the lines the caller may be on.
+TEST(DoorInitTest, SysopScreenIsChosenAfterTheDropFileIsRead) {
+  struct Row {
+    const char* name;
+    const char* command_line;
+    const char* drop_file;  // the one the configuration names, empty for none
+    const char* contents;
+    bool remote;
+    const char* drop_file_line;
+  } rows[] = {
+      {"LOCAL on the command line", "LOCAL", "", "", false, ""},
+      {"DOOR.SYS local logon", "MARBLEQ.CFG", "DOOR.SYS", "COM0:\r\n0\r\n", false, ""},
+      {"DOOR.SYS remote", "MARBLEQ.CFG", "DOOR.SYS", "COM1:\r\n38400\r\n", true, ""},
+      {"DOOR32.SYS comm type 0, no handle", "MARBLEQ.CFG", "DOOR32.SYS",
+       "0\r\n-1\r\n38400\r\nX\r\n1\r\nNORA\r\n", true, "stdio"},
+      {"DOOR32.SYS comm type 0, handle 0", "MARBLEQ.CFG", "DOOR32.SYS",
+       "0\r\n0\r\n0\r\nX\r\n1\r\nNORA\r\n", true, "stdio"},
+      {"DOOR32.SYS comm type 2, no handle", "MARBLEQ.CFG", "DOOR32.SYS",
+       "2\r\n-1\r\n38400\r\nX\r\n1\r\nNORA\r\n", true, "stdio"},
+  };
+  unsetenv("QLWORK_COM1");
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    CurrentDir here(dir.path());
+    WriteFile(dir / "MARBLEQ.CFG",
+              std::string(row.drop_file) + "\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    if (*row.drop_file) WriteFile(dir / row.drop_file, row.contents);
+    DoorHarness h(row.command_line);
+    std::vector<std::pair<bool, std::string>> choices;
+    bool status_line_drawn_first = false;
+    h.ctx.platform.choose_sysop_screen = [&](bool remote, const std::string& line) {
+      status_line_drawn_first = !LocalRow(h, 24).empty();
+      choices.emplace_back(remote, line);
+    };
+    DoorInit(h.ctx);
+    ASSERT_EQ(choices.size(), 1u) << row.name;
+    EXPECT_EQ(choices[0].first, row.remote) << row.name;
+    EXPECT_EQ(choices[0].second, row.drop_file_line) << row.name;
+    EXPECT_FALSE(status_line_drawn_first) << row.name << ": chosen before anything is drawn";
+    EXPECT_EQ(h.ctx.call.LocalMode, row.remote ? 0 : 1) << row.name;
+    EXPECT_EQ(h.line.opens, row.remote ? 1 : 0) << row.name;
+  }
 }
 
 }  // namespace

@@ -108,6 +108,35 @@ TEST(InputFieldTest, CallerGoneReturnsEmptyAtOnce) {
   EXPECT_FALSE(h.ctx.line.IsOpen());
 }
 
+// A hang-up signal in a local call: there is no line to report it, yet the call ends as a
+// hang-up does (the game still saves), after at most one wait.
+TEST(InputFieldTest, HangupSignalEndsALocalCallAsAHangUp) {
+  DoorHarness h("LOCAL");
+  h.ctx.call.LocalMode = 1;
+  h.ctx.call.BaudText = "LOCAL";
+  h.ctx.call.TimeLeftAtEntry = h.ctx.call.TimeLeft = 999;
+  h.ctx.ExitOnCarrierLoss = 0;
+  bool signalled = false;
+  h.ctx.platform.hangup_signalled = [&] { return signalled; };
+  int waits = 0;
+  h.OnWait([&](const machine::DateTime&) {
+    ++waits;
+    signalled = true;
+  });
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "");
+  EXPECT_EQ(h.ctx.CallerGone, 1);
+  EXPECT_EQ(waits, 1);
+  AskAnswer(h);  // every later input returns at once
+  EXPECT_EQ(waits, 1);
+
+  DoorHarness starting("LOCAL");
+  starting.ctx.call.LocalMode = 1;
+  starting.ctx.call.TimeLeftAtEntry = starting.ctx.call.TimeLeft = 999;
+  starting.ctx.platform.hangup_signalled = [] { return true; };
+  EXPECT_THROW(AskAnswer(starting), machine::ProgramEnd) << "before the game's start-up: the end";
+}
+
 TEST(InputFieldTest, TimeUsedUpEndsTheCall) {
   DoorHarness h;
   h.RemoteCall();
@@ -161,7 +190,9 @@ TEST(InputFieldTest, IdleLineIsRefreshedKeepingTheConnection) {
     if (machine::SecondsOfDay(now) - 10 * 3600 > 120 && h.line.input.empty()) h.line.input = "\r";
   });
   AskAnswer(h, 8, 0, 1, 0);
-  EXPECT_GE(h.line.opens, 3) << "closed and opened again inside the idle windows";
+  EXPECT_GE(h.line.reapplies, 2) << "the settings put on again inside the idle windows";
+  EXPECT_EQ(h.line.opens, 1) << "the line is held all the while, never given back";
+  EXPECT_EQ(h.line.closes, 0);
   EXPECT_TRUE(h.ctx.line.IsOpen());
   EXPECT_EQ(h.ctx.call.LocalMode, 0);
 }

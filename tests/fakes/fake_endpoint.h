@@ -18,6 +18,7 @@ struct FakeLineState {
   long hang_up_after = -1;  // drop the carrier after this many more bytes are sent (-1: never)
   int opens = 0;
   int closes = 0;
+  int reapplies = 0;  // the door put its settings on the line again
   bool refuse_open = false;
   std::vector<size_t> write_sizes;  // the length of every write the door made, in order
   // Called after each write with its bytes: a terminal that answers what it receives.
@@ -43,6 +44,7 @@ class FakeEndpoint final : public machine::LineEndpoint {
   }
   bool CarrierPresent() override { return state_.carrier; }
   int Descriptor() const override { return -1; }
+  void ReapplySettings() override { ++state_.reapplies; }
 
  private:
   bool WriteBytes(std::string_view bytes) {

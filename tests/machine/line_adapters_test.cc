@@ -68,6 +68,9 @@ class PtyDeviceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, name_, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &found_), 0);
+    found_.c_cflag |= HUPCL;  // as a BBS leaves its modem line
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &found_), 0);
+    ASSERT_EQ(tcgetattr(slave_, &found_), 0);
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
@@ -92,6 +95,7 @@ class PtyDeviceTest : public ::testing::Test {
 
 TEST_F(PtyDeviceTest, HoldsTheLineInRawModeAndGivesItBackAsFound) {
   ASSERT_TRUE(found_.c_lflag & ICANON);
+  ASSERT_TRUE(found_.c_cflag & HUPCL) << "as a BBS sets its line";
   {
     auto endpoint = Open();
     ASSERT_NE(endpoint, nullptr);
@@ -111,7 +115,7 @@ TEST_F(PtyDeviceTest, HoldsTheLineInRawModeAndGivesItBackAsFound) {
   EXPECT_EQ(after.c_iflag, found_.c_iflag);
   EXPECT_EQ(after.c_oflag, found_.c_oflag);
   EXPECT_EQ(after.c_lflag, found_.c_lflag);
-  EXPECT_EQ(after.c_cflag, found_.c_cflag & ~static_cast<tcflag_t>(HUPCL));
+  EXPECT_EQ(after.c_cflag, found_.c_cflag) << "HUPCL too";
   EXPECT_EQ(after.c_cc[VMIN], found_.c_cc[VMIN]);
   // The caller is still there: the master neither saw a hang-up nor lost its line.
   pollfd master{master_, POLLIN, 0};

@@ -98,11 +98,19 @@ TEST_F(FileExistsTest, TellsReadableRegularFilesFromEverythingElse) {
   for (const Row& row : rows) EXPECT_EQ(FileExists(row.name), row.expected) << row.name;
 }
 
-TEST_F(FileExistsTest, NameIsCutAfterSeventyNineCharacters) {
+// Linux paths have no 79-character limit: a drop file under a deep node directory is found, and
+// a longer name is another file.
+TEST_F(FileExistsTest, LongPathsAreTakenWhole) {
+  std::string deep = dir_ / "usr/local/share/bbs/nodes/node-0001/with/a/rather/long/path";
+  std::filesystem::create_directories(deep);
+  WriteFile(deep + "/DOOR.SYS", "x");
+  ASSERT_GT((deep + "/DOOR.SYS").size(), 79u);
+  EXPECT_EQ(FileExists(deep + "/DOOR.SYS"), -1);
   std::string name = std::string(79, 'N');
   WriteFile(dir_ / name, "x");
   CurrentDir here(dir_.path());
-  EXPECT_EQ(FileExists(name + "ZZZ"), -1);
+  EXPECT_EQ(FileExists(name), -1);
+  EXPECT_EQ(FileExists(name + "ZZZ"), 0);
 }
 
 TEST_F(FileExistsTest, UnreadableFileDoesNotExist) {

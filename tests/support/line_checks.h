@@ -10,8 +10,7 @@
 
 namespace mq::testing {
 
-// The slave's settings now against those before the program ran; HUPCL stays clear, so that
-// the door's close never drops DTR.
+// The slave's settings now against those before the program ran, every one of them (HUPCL too).
 inline void ExpectSettingsGivenBack(const PtyCaller& caller) {
   termios now{};
   ASSERT_EQ(tcgetattr(caller.SlaveDescriptor(), &now), 0);
@@ -19,7 +18,7 @@ inline void ExpectSettingsGivenBack(const PtyCaller& caller) {
   EXPECT_EQ(now.c_iflag, before.c_iflag);
   EXPECT_EQ(now.c_oflag, before.c_oflag);
   EXPECT_EQ(now.c_lflag, before.c_lflag);
-  EXPECT_EQ(now.c_cflag, before.c_cflag & ~static_cast<tcflag_t>(HUPCL));
+  EXPECT_EQ(now.c_cflag, before.c_cflag);
   for (int i = 0; i < NCCS; ++i) EXPECT_EQ(now.c_cc[i], before.c_cc[i]) << i;
 }
 

@@ -95,6 +95,10 @@ void PtyCaller::MakeLine() {
   fcntl(caller_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   slave_name_ = name;
+  // HUPCL set, as a BBS leaves its modem line: the door must give that back too.
+  tcgetattr(slave_, &settings_at_start_);
+  settings_at_start_.c_cflag |= HUPCL;
+  tcsetattr(slave_, TCSANOW, &settings_at_start_);
   tcgetattr(slave_, &settings_at_start_);
 }
 
