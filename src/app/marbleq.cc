@@ -49,7 +49,13 @@ struct LateWaiter final : machine::InputWaiter {
   void WaitForInput(int ms) override { inner->WaitForInput(ms); }
 };
 
-int RunOneCall(int argc, const char* const* argv) {
+// What the call leaves for standard error, written once the sysop's terminal is back as found.
+struct ErrorReport {
+  std::string lines;
+  machine::CallerLine caller = RemoteCallerLines("");  // until start-up knows the call
+};
+
+int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
   machine::InstallLineSignals();
   std::string command_line = door::JoinArguments(argc, argv);
   // Headless until start-up knows whether the caller is on this terminal.
@@ -65,8 +71,10 @@ int RunOneCall(int argc, const char* const* argv) {
       door::Platform{clock, *opener, keyboard, waiter, shell, local, machine::GetDosVersion},
       command_line);
   ctx.platform.choose_sysop_screen = [&](bool remote_call, const std::string& drop_file_line) {
-    terminal->Attach(remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{});
+    report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
+    terminal->Attach(report.caller);
   };
+  ctx.platform.report_error = [&](const std::string& line) { report.lines += line + "\n"; };
   machine::PollWaiter poll_waiter(ctx.line, keyboard, present);
   waiter.inner = &poll_waiter;
   try {
@@ -74,7 +82,7 @@ int RunOneCall(int argc, const char* const* argv) {
   } catch (const machine::ProgramEnd&) {
     // Ended before start-up knew the call: show the end as for a remote call, never on the
     // caller's line.
-    if (!terminal->Attached()) terminal->Attach(RemoteCallerLines(""));
+    if (!terminal->Attached()) terminal->Attach(report.caller);
     present();
     throw;
   }
@@ -84,9 +92,13 @@ int RunOneCall(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ErrorReport report;
+  int exit_code = 0;
   try {
-    return RunOneCall(argc, argv);
+    exit_code = RunOneCall(argc, argv, report);
   } catch (const machine::ProgramEnd& end) {
-    return end.exit_code;
+    exit_code = end.exit_code;
   }
+  if (!report.lines.empty()) machine::WriteUnlessCallerLine(2, report.lines, report.caller);
+  return exit_code;
 }

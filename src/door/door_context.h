@@ -33,6 +33,9 @@ struct Platform {
   // caller may be on any mapped line, on the line the drop file named or, when no line is
   // named at all, on standard I/O. Unset: the sysop's screen stays as it is.
   std::function<void(bool remote_call, const std::string& drop_file_line)> choose_sysop_screen = {};
+  // Tells the sysop of an error line outside the game directory too, which may be read-only or
+  // full (the program: standard error, unless that is the caller's line). Unset: nowhere else.
+  std::function<void(const std::string& line)> report_error = {};
   // Whether SIGHUP or SIGTERM has arrived.
   std::function<bool()> hangup_signalled = machine::HangupSignalled;
 };

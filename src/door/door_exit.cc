@@ -118,12 +118,14 @@ void ErrorAbort(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::st
   LocalWrite(local.writer, "  Aborting.......", 15, 0);
   if (!detail.empty()) LocalWriteAt(local.writer, 22, 1, detail.substr(0, 80), 7, 0);
   WaitForKeyOrSeconds(ctx, 2);
+  std::string line = ErrorLogLine(ErrorNumber, Location, ctx.platform.clock.Now());
   try {
-    machine::AppendToFile(machine::ResolveDosPath(kErrorLogName),
-                          ErrorLogLine(ErrorNumber, Location, ctx.platform.clock.Now()) + "\r\n");
+    machine::AppendToFile(machine::ResolveDosPath(kErrorLogName), line + "\r\n");
   } catch (const machine::Failure&) {
     // The log cannot be written: the error screen was shown, the call ends all the same.
   }
+  if (ctx.platform.report_error)
+    ctx.platform.report_error(detail.empty() ? line : line + ": " + std::string(detail));
   throw machine::ProgramEnd{0};
 }
 

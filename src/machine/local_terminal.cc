@@ -60,14 +60,13 @@ std::optional<DeviceNumber> DeviceAt(const std::string& path) {
   return DeviceNumber{major(st.st_rdev), minor(st.st_rdev)};
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The sysop's terminal candidate: a terminal we can tell apart from the caller's line.
 bool IsCallerLine(int fd, const CallerLine& caller) {
-  const std::optional<DeviceNumber> mine = TerminalDevice(fd);
-  if (!mine) return true;  // cannot tell: never risk the caller's screen
-  for (int descriptor : caller.descriptors)
-    if (isatty(descriptor) && TerminalDevice(descriptor) == mine) return true;
-  for (const std::string& device : caller.devices)
-    if (DeviceAt(device) == mine) return true;
-  return false;
+  return !TerminalDevice(fd) || ReachesCaller(fd, caller);
 }
 
 // The terminal QLWORK_LOCAL_TTY names, else the controlling one while the door is in its
@@ -104,6 +103,31 @@ CallerLine CallerLineOf(std::string_view endpoint) {
       break;
   }
   return line;
+}
+
+bool ReachesCaller(int fd, const CallerLine& caller) {
+  struct stat mine {};
+  if (fstat(fd, &mine) != 0) return true;  // cannot tell: never risk the caller's screen
+  const std::optional<DeviceNumber> terminal =
+      isatty(fd) ? TerminalDevice(fd) : std::optional<DeviceNumber>();
+  for (int descriptor : caller.descriptors) {
+    struct stat theirs {};
+    if (fstat(descriptor, &theirs) == 0 && SameFile(mine, theirs)) return true;
+    if (terminal && isatty(descriptor) && TerminalDevice(descriptor) == terminal) return true;
+  }
+  for (const std::string& device : caller.devices)
+    if (terminal && DeviceAt(device) == terminal) return true;
+  return false;
+}
+
+void WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller) {
+  if (ReachesCaller(fd, caller)) return;
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
 }
 
 termios SysopRawSettings(const termios& found) {

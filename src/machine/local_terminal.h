@@ -24,6 +24,12 @@ struct CallerLine {
 };
 // The caller's line an endpoint name ("stdio", "fd:N", "fd:N:raw", a device path) stands for.
 CallerLine CallerLineOf(std::string_view endpoint);
+// Whether `fd` reaches the caller: the same socket, pipe or file as one of the caller's
+// descriptors, or the same terminal as one of them or as one of the caller's devices. True when
+// it cannot be told.
+bool ReachesCaller(int fd, const CallerLine& caller);
+// Writes the text to `fd` unless that reaches the caller.
+void WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller);
 
 class LocalTerminal {
  public:

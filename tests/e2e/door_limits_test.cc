@@ -157,11 +157,14 @@ TEST_P(Door32LineTest, GameIsPlayedOnTheLineTheDropFileNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Door32Sys, Door32LineTest,
-    ::testing::Values(Door32Case{"SocketHandleOnLine2", CallerLine::kSocket, Door32Sys(2, 5)},
-                      Door32Case{"NoHandleCallerOnStandardIo", CallerLine::kPtyStdio,
-                                 Door32Sys(2, -1)},
-                      Door32Case{"LfLinesWithoutFinalLineEnd", CallerLine::kPtyStdio,
-                                 Door32Sys(2, -1, "\n", false)}),
+    ::testing::Values(
+        Door32Case{"SocketHandleOnLine2", CallerLine::kSocket, Door32Sys(2, 5)},
+        Door32Case{"NoHandleCallerOnStandardIo", CallerLine::kPtyStdio, Door32Sys(2, -1)},
+        Door32Case{"LfLinesWithoutFinalLineEnd", CallerLine::kPtyStdio,
+                   Door32Sys(2, -1, "\n", false)},
+        // Comm type 0 is what boards on Unix write for their standard-I/O doors.
+        Door32Case{"CommType0NoHandleOnStandardIo", CallerLine::kPtyStdio, Door32Sys(0, -1)},
+        Door32Case{"CommType0Handle0OnStandardIo", CallerLine::kPtyStdio, Door32Sys(0, 0)}),
     [](const ::testing::TestParamInfo<Door32Case>& param) { return param.param.name; });
 
 }  // namespace

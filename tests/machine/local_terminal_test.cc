@@ -1,10 +1,13 @@
 #include "machine/local_terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -104,6 +107,42 @@ TEST_F(LocalTerminalTest, TheCallersLineIsNeverTakenForTheSysopsTerminal) {
   EXPECT_EQ(pty_.Drain(), "");  // nothing was drawn on the caller's screen
   PtyPair other;
   EXPECT_FALSE(LocalTerminal::Open(CallerLine{{other.slave()}, {other.name()}})->IsHeadless());
+}
+
+// Standard error gets the door's error lines unless it reaches the caller: the same socket or
+// pipe as the caller's descriptors, or the same terminal by another open or by its path.
+TEST(CallerLineTest, ReachesCallerBySameFileOrSameTerminal) {
+  int sockets[2], pipe_ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const int socket_copy = dup(sockets[1]);
+  PtyPair caller, sysop;
+  const int caller_again = open(caller.name().c_str(), O_RDWR | O_NOCTTY);
+  testing::ScratchDir dir;
+  const int file = open((dir / "log").c_str(), O_CREAT | O_WRONLY, 0600);
+  struct Row {
+    const char* name;
+    int fd;
+    CallerLine line;
+    bool reaches;
+  } rows[] = {
+      {"the socket under another number", socket_copy, {{sockets[1]}, {}}, true},
+      {"the other end of the socket", sockets[0], {{sockets[1]}, {}}, false},
+      {"a pipe", pipe_ends[1], {{sockets[1]}, {}}, false},
+      {"the caller's terminal opened again", caller_again, {{caller.slave()}, {}}, true},
+      {"the caller's terminal by its path", caller_again, {{}, {caller.name()}}, true},
+      {"the sysop's terminal", sysop.slave(), {{caller.slave()}, {caller.name()}}, false},
+      {"a file", file, {{caller.slave(), sockets[1]}, {caller.name()}}, false},
+      {"a closed descriptor", 999, {{}, {}}, true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ReachesCaller(row.fd, row.line), row.reaches) << row.name;
+  WriteUnlessCallerLine(file, "written\n", CallerLine{{caller.slave()}, {}});
+  WriteUnlessCallerLine(caller_again, "never\n", CallerLine{{caller.slave()}, {}});
+  EXPECT_EQ(testing::ReadFile(dir / "log").value_or(""), "written\n");
+  EXPECT_EQ(caller.Drain(), "");
+  for (int fd :
+       {sockets[0], sockets[1], pipe_ends[0], pipe_ends[1], socket_copy, caller_again, file})
+    close(fd);
 }
 
 TEST(CallerLineTest, EndpointNamesGiveTheLinesDescriptorsOrDevice) {

@@ -170,6 +170,7 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
     ioctl(line, TIOCSCTTY, 0);
     dup2(line, STDIN_FILENO);
     dup2(line, STDOUT_FILENO);
+    if (options_.stderr_on_line) dup2(line, STDERR_FILENO);
     if (line > STDERR_FILENO) close(line);
   } else {
     int nothing = open("/dev/null", O_RDONLY);

@@ -40,9 +40,10 @@ struct CallerOptions {
   std::string working_directory;                         // empty: the current one
   CallerLine line = CallerLine::kPtyDevice;
   int port = 1;
-  bool name_line = true;      // set QLWORK_COM<port>; off when a drop file names the line
-  int socket_descriptor = 5;  // kSocket: the number the program finds the socket under
-  bool raw_socket = false;    // kSocket: QLWORK_COM<port> = fd:N:raw
+  bool name_line = true;        // set QLWORK_COM<port>; off when a drop file names the line
+  int socket_descriptor = 5;    // kSocket: the number the program finds the socket under
+  bool raw_socket = false;      // kSocket: QLWORK_COM<port> = fd:N:raw
+  bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
   std::optional<FakeTime> fake_time;
 };
 
