@@ -23,7 +23,8 @@ void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t 
 }
 
 void WriteTextDropFile(const std::string& path, int16_t code, std::string_view bytes) {
-  machine::AtLocation(code, [&] { machine::AtomicReplace(machine::ResolveDosPath(path), bytes); });
+  machine::AtLocation(code,
+                      [&] { machine::RewriteKeepingFile(machine::ResolveDosPath(path), bytes); });
 }
 
 }  // namespace mq::dropfile

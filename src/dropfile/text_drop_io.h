@@ -14,7 +14,8 @@ using TextParser = void (*)(std::string_view bytes, const machine::DateTime& now
 // A Failure without a location gets `code`.
 void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t code,
                       TextParser parse);
-// Replaces the file at `path` (DOS-style) with the bytes, keeping its mode; a Failure without a
+// Gives the file at `path` (DOS-style) the bytes, keeping its mode, and its owner, group and
+// other names, which belong to the board (machine::RewriteKeepingFile); a Failure without a
 // location gets `code`.
 void WriteTextDropFile(const std::string& path, int16_t code, std::string_view bytes);
 

@@ -1,5 +1,6 @@
 // The file side of the text drop files: each reader on a real file, each writer replacing it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,23 @@ TEST(TextDropFilesTest, ReadersFindTheFileInAnyCaseAndWritersReplaceIt) {
     ASSERT_EQ(stat((h.dir / lower).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_FALSE(ReadFile(h.dir / f.name).has_value());  // no second file beside it
+  }
+}
+
+// The board reads the minutes left from its own name of the file.
+TEST(TextDropFilesTest, WritersKeepTheFileTheBoardHasLinked) {
+  for (const FormatCase& f : Formats()) {
+    SCOPED_TRACE(f.name);
+    Harness h;
+    h.Place(f.name, f.bytes, f.name);
+    ASSERT_EQ(link((h.dir / f.name).c_str(), (h.dir / "BOARD.TXT").c_str()), 0);
+    f.read(h.ctx);
+    h.call.TimeLeft = 7;
+    f.write(h.ctx);
+    std::optional<std::string> written = ReadFile(h.dir / f.name);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_NE(*written, f.bytes);
+    EXPECT_EQ(ReadFile(h.dir / "BOARD.TXT"), written);
   }
 }
 

@@ -1,0 +1,115 @@
+// Whole calls with drop files as boards leave them in the field: node directories and files that
+// belong to the board, empty and binary files, USERS.SYS with the alias hidden and NUL padding,
+// DOOR32.SYS of a board with many users.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/game_dir.h"
+#include "support/file_flags.h"
+
+namespace mq::testing {
+namespace {
+
+std::string Config(const std::string& drop_file) {
+  return drop_file + "\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n";
+}
+
+std::string SampleDropFile(const std::string& name) {
+  return ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/" + name).value();
+}
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Quits at the first question and goes through the top-ten bulletin to the farewell.
+void QuitAtTheFirstQuestion(PtyCaller& caller) {
+  for (int prompt = 1; prompt <= 2; ++prompt) {
+    ASSERT_TRUE(WaitForNth(caller, kPressEnter, prompt)) << caller.Received();
+    caller.Type("\r");
+  }
+  ASSERT_TRUE(caller.WaitForText("\x1b[21;15f")) << "the answer prompt";
+  caller.Type("QUIT\r");
+  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 3)) << caller.Received();
+  caller.Type("\r");
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
+}
+
+// --- The board's own DOOR.SYS gets the minutes left -------------------------------------------
+
+enum class BoardHold { kHardLink, kOwner, kClosedDirectory };
+
+struct HoldCase {
+  const char* name;
+  BoardHold hold;
+  friend void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BoardsDropFileTest : public ::testing::TestWithParam<HoldCase> {};
+
+// The board keeps DOOR.SYS in its node directory N:, reached through QLWORK_DRIVE_N.
+TEST_P(BoardsDropFileTest, MinutesLeftReachTheBoardsFile) {
+  GameDir dir;
+  ScratchDir node;
+  WriteFile(node / "DOOR.SYS", SampleDropFile("DOOR.SYS"));
+  std::string boards_name = node / "DOOR.SYS";
+  std::optional<ScopedImmutable> closed;
+  switch (GetParam().hold) {
+    case BoardHold::kHardLink:
+      boards_name = node / "NODE1.SYS";
+      ASSERT_EQ(link((node / "DOOR.SYS").c_str(), boards_name.c_str()), 0);
+      break;
+    case BoardHold::kOwner:
+      if (chown(boards_name.c_str(), 4242, 4343) != 0) GTEST_SKIP() << "not root";
+      break;
+    case BoardHold::kClosedDirectory:
+      closed.emplace(node.path());
+      if (!closed->ok()) GTEST_SKIP() << "no immutable attribute here";
+      break;
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(boards_name.c_str(), &before), 0);
+  dir.Write("MARBLEQ.CFG", Config("N:\\DOOR.SYS"));
+  CallerOptions options = dir.Door();
+  options.env.push_back({"QLWORK_DRIVE_N", node.path()});
+  PtyCaller caller(options);
+  QuitAtTheFirstQuestion(caller);
+  closed.reset();
+
+  EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << dir.Read("QLWORK.ERR").value_or("");
+  std::vector<std::string> lines = CrLfLines(ReadFile(boards_name).value_or(""));
+  ASSERT_EQ(lines.size(), 52u);
+  EXPECT_EQ(lines[16], "12-20-26") << "written back (the board wrote 12/20/26)";
+  EXPECT_TRUE(lines[18] == "60" || lines[18] == "59") << lines[18];
+  struct stat after {};
+  ASSERT_EQ(stat(boards_name.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+  EXPECT_EQ(after.st_nlink, before.st_nlink);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(ReadFile(node / "DOOR.SYS"), ReadFile(boards_name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, BoardsDropFileTest,
+    ::testing::Values(HoldCase{"HardLinkedByTheBoard", BoardHold::kHardLink},
+                      HoldCase{"OwnedByTheBoard", BoardHold::kOwner},
+                      HoldCase{"DirectoryClosedToTheDoor", BoardHold::kClosedDirectory}),
+    [](const ::testing::TestParamInfo<HoldCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace mq::testing
