@@ -111,5 +111,97 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"DirectoryClosedToTheDoor", BoardHold::kClosedDirectory}),
     [](const ::testing::TestParamInfo<HoldCase>& param) { return param.param.name; });
 
+// --- Empty and binary drop files end the call before it starts --------------------------------
+
+std::string Binary(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 37 + 11) % 256);
+  return bytes;
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* drop_file;  // configuration line 1
+  const char* file;       // the file that is not text
+  std::string contents;
+  int location;
+  friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RefusedDropFileTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedDropFileTest, IsError5AtTheReadersLocationAndStaysAsItWas) {
+  const RefusedCase& c = GetParam();
+  GameDir dir;
+  dir.Write("MARBLEQ.CFG", Config(c.drop_file));
+  if (std::string(c.drop_file) == "USERINFO.DAT") dir.DropFile("DOOR.SYS");
+  std::optional<std::string> door_sys = dir.Read("DOOR.SYS");
+  dir.Write(c.file, c.contents);
+  PtyCaller caller(dir.Door());
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  std::vector<std::string> log = dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 1u);
+  std::string expected =
+      "Quillwork: ERROR #  5  in Line " + std::to_string(c.location) + "  ON 12-21-2026 AT ";
+  EXPECT_EQ(log[0].substr(0, expected.size()), expected);
+  EXPECT_EQ(dir.Read(c.file), c.contents) << "not rewritten";
+  if (std::string(c.file) != "DOOR.SYS") {
+    EXPECT_EQ(dir.Read("DOOR.SYS"), door_sys);
+  }
+  EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value()) << "nothing was played";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotText, RefusedDropFileTest,
+    ::testing::Values(
+        RefusedCase{"BinaryDoorSys", "DOOR.SYS", "DOOR.SYS", Binary(1024), 30},
+        RefusedCase{"DoorSysWithNuls", "DOOR.SYS", "DOOR.SYS",
+                    SampleDropFile("DOOR.SYS").substr(0, 200) + std::string(300, '\0'), 30},
+        RefusedCase{"EmptySfdoorsDat", "SFDOORS.DAT", "SFDOORS.DAT", "", 120},
+        RefusedCase{"EmptyTribbsSys", "TRIBBS.SYS", "TRIBBS.SYS", "", 73},
+        RefusedCase{"BinaryDoor32Sys", "DOOR32.SYS", "DOOR32.SYS", Binary(300), 32},
+        RefusedCase{"CallinfoBbsWithNuls", "CALLINFO.BBS", "CALLINFO.BBS",
+                    SampleDropFile("CALLINFO.BBS") + std::string(100, '\0'), 20},
+        RefusedCase{"DorinfoDefWithNuls", "DORINFO1.DEF", "DORINFO1.DEF",
+                    SampleDropFile("DORINFO1.DEF") + std::string(100, '\0'), 40},
+        RefusedCase{"GtuserBbsWithNuls", "GTUSER.BBS", "GTUSER.BBS",
+                    SampleDropFile("GTUSER.BBS") + std::string(60, '\0'), 45},
+        RefusedCase{"BinaryUserinfoDat", "USERINFO.DAT", "USERINFO.DAT", Binary(200), 75}),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+
+// Forms real boards write are played and written back in their form.
+struct FormCase {
+  const char* name;
+  std::string door_sys;
+  size_t lines_back;
+  friend void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
+};
+
+std::string DoorSysForm(size_t lines, const std::string& end, const std::string& tail) {
+  std::vector<std::string> sample = CrLfLines(SampleDropFile("DOOR.SYS"));
+  std::string text;
+  for (size_t i = 0; i < lines; ++i) text += sample[i] + (i + 1 < lines ? end : "");
+  return text + tail;
+}
+
+class DoorSysFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(DoorSysFormTest, IsPlayedAndWrittenBack) {
+  GameDir dir;
+  dir.Write("DOOR.SYS", GetParam().door_sys);
+  PtyCaller caller(dir.Door());
+  QuitAtTheFirstQuestion(caller);
+  EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(dir.Lines("DOOR.SYS").size(), GetParam().lines_back);
+  EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"Nora Glassby\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DoorSysFormTest,
+    ::testing::Values(FormCase{"LfLinesWithoutFinalLineEnd", DoorSysForm(52, "\n", ""), 52},
+                      FormCase{"ThirtyThreeLinesEndedByCtrlZ", DoorSysForm(33, "\r\n", "\r\n\x1a"),
+                               33}),
+    [](const ::testing::TestParamInfo<FormCase>& param) { return param.param.name; });
+
 }  // namespace
 }  // namespace mq::testing
