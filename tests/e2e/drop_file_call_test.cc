@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dropfile/pcboard_fixtures.h"
+#include "dropfile/record_bytes.h"
 #include "e2e/game_dir.h"
 #include "support/file_flags.h"
 
@@ -202,6 +204,43 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"ThirtyThreeLinesEndedByCtrlZ", DoorSysForm(33, "\r\n", "\r\n\x1a"),
                                33}),
     [](const ::testing::TestParamInfo<FormCase>& param) { return param.param.name; });
+
+// --- USERS.SYS and the PCBoard user file keep what the call did not change --------------------
+
+using namespace dropfile::fixtures;
+
+TEST(UsersSysCallTest, HiddenAliasAndBlankPaddedUserRecordStayAsTheBoardWroteThem) {
+  GameDir dir;
+  dir.Write("MARBLEQ.CFG", Config("USERS.SYS"));
+  dir.Write("PCBOARD.SYS", Record(dropfile::kPcboardSysSize, PcboardSysFields()));
+  dir.Write("PCBOARD.DAT", PcboardDatText("USERS"));
+  // The board has another data phone on file than USERS.SYS gives: the door copies it over.
+  std::vector<Field> callers = With(UserRecordFields(), {Text(61, 13, "555-000-0000")});
+  std::string users;
+  for (int n = 1; n <= 5; ++n) {
+    users += n == 3 ? Record(dropfile::kPcboardUserRecordSize, callers, 3)
+                    : Record(dropfile::kPcboardUserRecordSize,
+                             {Text(0, 25, "USER " + std::to_string(n))}, 10 + n);
+  }
+  dir.Write("USERS", users);
+  std::string users_sys = Record(dropfile::kUsersSysLongSize,
+                                 With(UsersSysFields(1500), AliasFields('0', "SECRET AGENT")), 5);
+  dir.Write("USERS.SYS", users_sys);
+  CallerOptions options = dir.Door();
+  options.port = 2;  // PCBOARD.SYS names COM2
+  PtyCaller caller(options);
+  QuitAtTheFirstQuestion(caller);
+
+  EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << dir.Read("QLWORK.ERR").value_or("");
+  std::string users_sys_after = dir.Read("USERS.SYS").value();
+  ASSERT_EQ(users_sys_after.size(), users_sys.size());
+  EXPECT_EQ(users_sys_after[39], 1) << "written back";
+  EXPECT_EQ(users_sys_after.substr(258), users_sys.substr(258)) << "the alias as the board had it";
+  std::string record = dir.Read("USERS").value().substr(800, 400);
+  EXPECT_EQ(record.substr(61, 13), "555-123-4567 ") << "copied from USERS.SYS, blank padded";
+  EXPECT_EQ(record.substr(74, 13), "555-765-4321 ") << "the same in both files: unchanged";
+  EXPECT_EQ(record.substr(25, 24), "HOMETOWN, ST" + std::string(12, ' '));
+}
 
 }  // namespace
 }  // namespace mq::testing
