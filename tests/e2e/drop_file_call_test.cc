@@ -242,5 +242,24 @@ TEST(UsersSysCallTest, HiddenAliasAndBlankPaddedUserRecordStayAsTheBoardWroteThe
   EXPECT_EQ(record.substr(25, 24), "HOMETOWN, ST" + std::string(12, ' '));
 }
 
+// --- DOOR32.SYS of a board with more than 32767 users ----------------------------------------
+
+TEST(Door32SysCallTest, UserRecordNumberAbove32767IsPlayed) {
+  GameDir dir;
+  dir.Write("MARBLEQ.CFG", Config("DOOR32.SYS"));
+  std::string door32_sys =
+      "2\r\n-1\r\n38400\r\nPebbleBoard 2.1\r\n40000\r\nNora Glassby\r\nGlassy\r\n50\r\n60\r\n1\r\n"
+      "1\r\n";
+  dir.Write("DOOR32.SYS", door32_sys);
+  CallerOptions options = dir.Door();
+  options.line = CallerLine::kPtyStdio;  // no handle: the caller is on standard I/O
+  options.name_line = false;
+  PtyCaller caller(options);
+  QuitAtTheFirstQuestion(caller);
+  EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << dir.Read("QLWORK.ERR").value_or("");
+  EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"Nora Glassby\"");
+  EXPECT_EQ(dir.Read("DOOR32.SYS"), door32_sys) << "not written back";
+}
+
 }  // namespace
 }  // namespace mq::testing
