@@ -139,6 +139,7 @@ TEST_F(UsersSysFilesTest, BrokenInputEndsWithAnErrorAt55AndWritesNothing) {
   } cases[] = {
       {"no USERS.SYS", [](PcboardBoard& b) { std::remove(b.UsersSysFile().c_str()); },
        machine::err::kFileNotFound},
+      {"empty USERS.SYS", [](PcboardBoard& b) { b.PutUsersSys(""); }, machine::err::kInputPastEnd},
       {"USERS.SYS of 257 bytes",
        [](PcboardBoard& b) { b.PutUsersSys(UsersSys(1499).substr(0, 257)); },
        machine::err::kInputPastEnd},
