@@ -14,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 6) call.ExpirationDate.assign(reinterpret_cast<const char*>(data) + size - 6, 6);
     std::vector<uint8_t> image = ApplyUsersSys(call, mq::machine::DateTime{});
     if (image.size() != UsersSysSizeFor(call.UsersSysVersion)) __builtin_trap();
-    // The name is never written back.
+    // The name is never written back, and the alias the call did not change goes back as read.
     for (size_t offset = 40; offset < 66; ++offset) {
+      if (image[offset] != data[offset]) __builtin_trap();
+    }
+    for (size_t offset = 258; offset < image.size(); ++offset) {
       if (image[offset] != data[offset]) __builtin_trap();
     }
   } catch (const mq::machine::Failure&) {

@@ -1,5 +1,7 @@
 #include "dropfile/door32_sys.h"
 
+#include <limits>
+
 #include "dropfile/check_drop_file.h"
 #include "dropfile/text_drop_io.h"
 #include "dropfile/text_fields.h"
@@ -12,17 +14,17 @@ namespace {
 using C = CallRecord;
 
 constexpr TextField kFields[kDoor32SysLines] = {
-    Int16(&C::Door32CommType),    // 1
-    Int32(&C::Door32Handle),      // 2
-    Custom(),                     // 3 baud rate
-    PassText(),                   // 4 BBS software
-    Int16(&C::UserRecordNumber),  // 5
-    Text(&C::UserName),           // 6 real name
-    Text(&C::AliasName),          // 7
-    Int32(&C::SecurityLevel),     // 8
-    Custom(),                     // 9 minutes left
-    Custom(),                     // 10 emulation
-    Custom(),                     // 11 node number
+    Int16(&C::Door32CommType),  // 1
+    Int32(&C::Door32Handle),    // 2
+    Custom(),                   // 3 baud rate
+    PassText(),                 // 4 BBS software
+    Custom(),                   // 5 user record number
+    Text(&C::UserName),         // 6 real name
+    Text(&C::AliasName),        // 7
+    Int32(&C::SecurityLevel),   // 8
+    Custom(),                   // 9 minutes left
+    Custom(),                   // 10 emulation
+    Custom(),                   // 11 node number
 };
 
 void ReadSpeed(const std::string& line, CallRecord& call) {
@@ -38,10 +40,22 @@ void ReadSpeed(const std::string& line, CallRecord& call) {
   call.DteRateText = call.BaudText;
 }
 
+// Today's boards count their users past 32767. The door never uses the number (DOOR32.SYS is
+// not written back), so one beyond the record's 16 bits is left out rather than refused.
+void ReadUserRecordNumber(const std::string& line, CallRecord& call) {
+  int32_t number = Int32Value(line);
+  bool fits = number >= std::numeric_limits<int16_t>::min() &&
+              number <= std::numeric_limits<int16_t>::max();
+  call.UserRecordNumber = fits ? static_cast<int16_t>(number) : int16_t{0};
+}
+
 void ReadLine(int number, const std::string& line, CallRecord& call) {
   switch (number) {
     case 3:
       ReadSpeed(line, call);
+      break;
+    case 5:
+      ReadUserRecordNumber(line, call);
       break;
     case 9: {
       int32_t minutes = Int32Value(line);

@@ -19,7 +19,8 @@ inline constexpr int16_t kMostMinutesLeft = 1440;  // a day: "unlimited" values 
 
 // Fills the record from the file's bytes. The comm type and handle are recorded as given; which
 // line the caller is on is decided by the door when it opens the line. Comm type 0 reads as a
-// local call (BaudText "LOCAL", ComPort 0), any other as port 1.
+// local call (BaudText "LOCAL", ComPort 0), any other as port 1. The user record number may
+// take 32 bits; UserRecordNumber is 0 when it does not fit 16.
 void ParseDoor32Sys(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
 
 void ReadDoor32Sys(DropContext& ctx);

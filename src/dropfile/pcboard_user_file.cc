@@ -1,5 +1,7 @@
 #include "dropfile/pcboard_user_file.h"
 
+#include <algorithm>
+
 #include "dropfile/text_rules.h"
 #include "machine/dos_path.h"
 #include "machine/failure.h"
@@ -41,17 +43,32 @@ constexpr size_t kLastDate = 87, kDateWidth = 6, kFileScanDate = 101, kExpiratio
 constexpr size_t kSecurity = 107, kTimesOn = 108, kPageLength = 110;
 constexpr size_t kUploads = 111, kDownloads = 113, kMinutesOnLine = 183;
 
+// A text field as the door reads it.
+std::string TextOf(ConstBytes image, const TextField& field) {
+  std::string text = GetText(image, field.offset, field.width);
+  return field.trimmed ? Trim(text) : text;
+}
+
 void TakeAll(ConstBytes image, CallRecord& call) {
-  for (const TextField& field : kTexts) {
-    std::string text = GetText(image, field.offset, field.width);
-    call.*field.member = field.trimmed ? Trim(text) : text;
-  }
+  for (const TextField& field : kTexts) call.*field.member = TextOf(image, field);
   call.SecurityLevel = GetByte(image, kSecurity);
   call.TimesOn = GetInt16(image, kTimesOn);
   call.PageLength = GetByte(image, kPageLength);
   call.Uploads = GetInt16(image, kUploads);
   call.Downloads = GetInt16(image, kDownloads);
   call.ElapsedTimeOn = GetInt16(image, kMinutesOnLine);
+}
+
+// PCBoard pads its texts with blanks; a text that comes from USERS.SYS may bring NUL padding.
+std::string BlankPadded(std::string text) {
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
+// Puts the text into the field unless the field already reads as that text, so that bytes the
+// call did not change go back as read.
+void UpdateText(MutableBytes image, const TextField& field, const std::string& text) {
+  if (text != TextOf(image, field)) PutText(image, field.offset, field.width, BlankPadded(text));
 }
 
 void TakeDates(ConstBytes image, CallRecord& call) {
@@ -101,10 +118,10 @@ std::vector<uint8_t> ApplyUserRecord(const CallRecord& call) {
   if (image.size() != kPcboardUserRecordSize) {
     throw machine::Failure(machine::err::kBadFileNumber, 0, "no user record was read");
   }
-  for (const TextField& field : kTexts) {
-    PutText(image, field.offset, field.width, call.*field.member);
+  for (const TextField& field : kTexts) UpdateText(image, field, call.*field.member);
+  if (call.LastCallDate != LastDateFromUserFile(GetText(image, kLastDate, kDateWidth))) {
+    PutText(image, kLastDate, kDateWidth, BlankPadded(LastDateForUserFile(call.LastCallDate)));
   }
-  PutText(image, kLastDate, kDateWidth, LastDateForUserFile(call.LastCallDate));
   PutByte(image, kSecurity, security);
   PutInt16(image, kTimesOn, call.TimesOn);
   PutByte(image, kPageLength, page_length);

@@ -23,8 +23,9 @@ std::string LastDateForUserFile(std::string_view mm_dd_yy);
 // (kind 2) only the dates are taken; the rest of the caller comes from USERS.SYS.
 void ParseUserRecord(ConstBytes image, int16_t drop_file_kind, CallRecord& call);
 
-// The kept image with the fields the exit writes. A SecurityLevel or PageLength outside 0-255
-// throws Failure (err::kOverflow); the call record is not changed.
+// The kept image with the fields the exit writes. A text field that already reads as the call's
+// value keeps its bytes; one that changes is padded with blanks (never NULs). A SecurityLevel or
+// PageLength outside 0-255 throws Failure (err::kOverflow); the call record is not changed.
 std::vector<uint8_t> ApplyUserRecord(const CallRecord& call);
 
 // Reads record UserRecordNumber of UsersFilePath and parses it. A record number of 0 or below,

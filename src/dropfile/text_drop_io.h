@@ -11,10 +11,12 @@ namespace mq::dropfile {
 using TextParser = void (*)(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
 
 // Sets DropFileKind, checks that the file at `path` (DOS-style) exists, reads it and parses it.
-// A Failure without a location gets `code`.
+// An empty file or one that is not text is Failure(err::kIllegalFunctionCall, code), before
+// anything is parsed. A Failure without a location gets `code`.
 void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t code,
                       TextParser parse);
-// Replaces the file at `path` (DOS-style) with the bytes, keeping its mode; a Failure without a
+// Gives the file at `path` (DOS-style) the bytes, keeping its mode, and its owner, group and
+// other names, which belong to the board (machine::RewriteKeepingFile); a Failure without a
 // location gets `code`.
 void WriteTextDropFile(const std::string& path, int16_t code, std::string_view bytes);
 

@@ -10,6 +10,28 @@
 
 namespace mq::dropfile {
 
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+bool IsTextByte(unsigned char c) {
+  return c >= 32 || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+std::optional<std::string> WhyNotText(std::string_view bytes) {
+  size_t end = bytes.find_last_not_of(kCtrlZ);  // DOS editors end a file with Ctrl-Z
+  if (end == std::string_view::npos) return "is empty";
+  for (size_t i = 0; i <= end; ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (!IsTextByte(c)) {
+      return "is not text (byte " + std::to_string(c) + " at offset " + std::to_string(i) + ")";
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim) {
   std::vector<std::string> lines = machine::SplitTextLines(bytes);
   lines.resize(static_cast<size_t>(max_lines));

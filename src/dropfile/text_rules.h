@@ -2,11 +2,18 @@
 // The rules every text drop file shares: reading lines, trimming, numeric values that must fit
 // their field, and writing lines.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mq::dropfile {
+
+// Why the bytes cannot be a text drop file ("is empty", "is not text (byte 0 at offset 7)"), or
+// nullopt when they can. Text is every byte from 32 on (128 and above are CP437 letters and
+// signs), TAB, CR and LF, with Ctrl-Z allowed at the end only; a file that holds nothing before
+// that Ctrl-Z is empty.
+std::optional<std::string> WhyNotText(std::string_view bytes);
 
 // Up to max_lines lines of the file's bytes (CR LF or LF, a missing last line end is fine); lines
 // that are not present count as empty, so the result always has max_lines entries.

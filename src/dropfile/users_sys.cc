@@ -80,9 +80,14 @@ void TakeStatistics(ConstBytes record, CallRecord& call) {
   call.MessagesLeft = GetInt32(record, kMessagesLeft);
 }
 
-void TakeAlias(ConstBytes record, CallRecord& call) {
+// The alias as the door reads it: none when the flag holds the character "0".
+std::string AliasOf(ConstBytes record) {
   bool has_alias = GetByte(record, kAliasFlag) != '0';
-  call.AliasName = has_alias ? CleanText(GetText(record, kAlias, kAliasWidth)) : std::string();
+  return has_alias ? CleanText(GetText(record, kAlias, kAliasWidth)) : std::string();
+}
+
+void TakeAlias(ConstBytes record, CallRecord& call) {
+  call.AliasName = AliasOf(record);
 }
 
 }  // namespace
@@ -138,7 +143,11 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
   PutInt16(image, kUploads, Low16(call.Uploads));
   PutInt16(image, kDownloads, Low16(call.Downloads));
   PutInt32(image, kDailyBytes, call.DailyDownloadBytes);
-  if (size == kUsersSysLongSize) PutText(image, kAlias, kAliasWidth, call.AliasName);
+  // An alias the call did not change goes back as read, with its NUL padding, and also when
+  // the flag hid it from the door.
+  if (size == kUsersSysLongSize && call.AliasName != AliasOf(image)) {
+    PutText(image, kAlias, kAliasWidth, call.AliasName);
+  }
   PutInt16(image, kMinutesOnLine, minutes_on_line);
   PutInt16(image, kExpiry, Low16(ExpiryDayNumber(call.ExpirationDate)));
   PutInt16(image, kLastConference, call.LastConference);

@@ -31,8 +31,9 @@ uint16_t ExpiryDayNumber(std::string_view yymmdd);
 // record size of its version; a shorter one throws Failure (err::kInputPastEnd).
 void ParseUsersSys(ConstBytes image, CallRecord& call);
 
-// The kept image with the fields the exit writes, `now` as the last time on. A PageLength or
-// DeleteFlag outside 0-255 or minutes on-line beyond 16 bits throw Failure (err::kOverflow).
+// The kept image with the fields the exit writes, `now` as the last time on; the alias keeps its
+// bytes unless the call changed it. A PageLength or DeleteFlag outside 0-255 or minutes on-line
+// beyond 16 bits throw Failure (err::kOverflow).
 std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTime& now);
 
 // Reads the PCBOARD.SYS beside USERS.SYS, PCBOARD.DAT, the user record and USERS.SYS (kind 2).

@@ -173,6 +173,62 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
   SyncDirectory(DirectoryOf(target));
 }
 
+namespace {
+
+// A file made beside the target has its owner and group, so a rename over it changes neither.
+bool KeepsOwnership(int temp_fd, const struct stat& target_info) {
+  struct stat temp_info {};
+  if (fstat(temp_fd, &temp_info) != 0) return false;
+  return temp_info.st_uid == target_info.st_uid && temp_info.st_gid == target_info.st_gid;
+}
+
+// The directory takes no new file: a rewrite in place may still be allowed.
+bool Refused(int os_error) {
+  return os_error == EACCES || os_error == EPERM;
+}
+
+// Rewrites the file where it is: its owner, group, mode and other names stay.
+void RewriteInPlace(const std::string& target, std::string_view contents) {
+  int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowFileFailure(errno, "cannot open for writing", target);
+  int error = WriteAll(fd, contents);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ThrowFileFailure(error, "cannot write", target);
+}
+
+}  // namespace
+
+void RewriteKeepingFile(const std::string& path, std::string_view contents) {
+  if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to rewrite");
+  std::string target = ReplaceTarget(path);
+  struct stat info {};
+  if (stat(target.c_str(), &info) != 0) return AtomicReplace(path, contents);
+  if (info.st_nlink > 1) return RewriteInPlace(target, contents);
+  std::string temp_path;
+  int fd = CreateTempFile(target, temp_path);
+  if (fd < 0 && Refused(errno)) return RewriteInPlace(target, contents);
+  if (fd < 0) ThrowFileFailure(errno, "cannot create a file beside", target);
+  if (!KeepsOwnership(fd, info)) {
+    close(fd);
+    unlink(temp_path.c_str());
+    return RewriteInPlace(target, contents);
+  }
+  int error = FillTempFile(fd, target, contents);
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    unlink(temp_path.c_str());
+    ThrowFileFailure(error, "cannot replace", target);
+  }
+  if (rename(temp_path.c_str(), target.c_str()) != 0) {
+    int rename_error = errno;
+    unlink(temp_path.c_str());
+    if (!Refused(rename_error)) ThrowFileFailure(rename_error, "cannot replace", target);
+    return RewriteInPlace(target, contents);
+  }
+  SyncDirectory(DirectoryOf(target));
+}
+
 void AppendToFile(const std::string& path, std::string_view contents) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to append to");
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

@@ -18,6 +18,12 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // Replaces the file: writes a temporary file in the same directory, flushes it to disk and renames
 // it over the old one, keeping the old file's mode. A crash never leaves a partial file.
 void AtomicReplace(const std::string& path, std::string_view contents);
+// Gives a file that another program owns (a BBS's drop file) new contents without taking it from
+// that program: the replace above where the new file keeps everything the old one had, otherwise
+// a rewrite in place (truncated, written, flushed; the bytes are ready before it starts). In place
+// when a file made beside it would get another owner or group, when the file has other names
+// (hard links), and when the directory takes no new file or no rename.
+void RewriteKeepingFile(const std::string& path, std::string_view contents);
 // Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
 // where the file system has no links). Safe because every rewrite here makes a new file: the
 // two names never see each other's changes.

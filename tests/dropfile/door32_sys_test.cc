@@ -96,9 +96,24 @@ TEST(Door32SysTest, MinutesCappedAndNodeZeroIsOne) {
   EXPECT_EQ(Parsed(Crlf(With(kTelnet, {{10, "3"}}))).ColorMode, -1);
 }
 
+// Boards with more than 32767 users write record numbers the door has no use for.
+TEST(Door32SysTest, UserRecordNumberTakes32Bits) {
+  struct Case {
+    std::string line;
+    int16_t held;
+  } cases[] = {
+      {"12", 12}, {"32767", 32767}, {"32768", 0}, {"40000", 0}, {"2147483647", 0}, {"-1", -1},
+  };
+  for (const Case& c : cases) {
+    CallRecord call = Parsed(Crlf(With(kTelnet, {{5, c.line}})));
+    EXPECT_EQ(call.UserRecordNumber, c.held) << c.line;
+    EXPECT_EQ(call.UserName, "John Smith") << c.line;
+  }
+}
+
 TEST(Door32SysTest, NumberTooLargeIsOverflowAtCode32) {
-  for (const auto& [line, text] :
-       std::vector<std::pair<int, std::string>>{{1, "70000"}, {5, "40000"}, {9, "3000000000"}}) {
+  for (const auto& [line, text] : std::vector<std::pair<int, std::string>>{
+           {1, "70000"}, {5, "3000000000"}, {9, "3000000000"}}) {
     try {
       Parsed(Crlf(With(kTelnet, {{line, text}})));
       ADD_FAILURE() << "no failure for " << text;

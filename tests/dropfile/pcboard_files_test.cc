@@ -117,9 +117,12 @@ TEST_F(PcboardFilesTest, BrokenInputEndsWithAnErrorAndWritesNothing) {
          b.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()).substr(0, 127));
        },
        machine::err::kInputPastEnd},
+      {"empty PCBOARD.SYS", [](PcboardBoard& b) { b.PutPcboardSys(""); },
+       machine::err::kInputPastEnd},
       {"PCBOARD.DAT of 118 lines",
        [](PcboardBoard& b) { b.PutPcboardDat(PcboardDatText("C:\\PCB\\MAIN\\USERS", "0", 118)); },
        machine::err::kInputPastEnd},
+      {"empty user file", [](PcboardBoard& b) { b.PutUsers(""); }, machine::err::kBadRecordNumber},
       {"no PCBOARD.DAT", [](PcboardBoard& b) { std::remove(b.Path("pcb/pcboard.dat").c_str()); },
        machine::err::kFileNotFound},
       {"no user file", [](PcboardBoard& b) { std::remove(b.UsersFile().c_str()); },

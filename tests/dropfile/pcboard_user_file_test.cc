@@ -72,6 +72,40 @@ TEST(PcboardUserFileTest, AnUnchangedCallGivesBackTheSameBytes) {
   EXPECT_EQ(ApplyUserRecord(Parsed(blank_date)), blank_date);
 }
 
+// Fields PCBoard wrote in a form the door reads differently (leading blanks, NULs, a date that
+// does not reorder back) stay as they were when the call did not change them.
+TEST(PcboardUserFileTest, BytesTheCallDidNotChangeGoBackAsRead) {
+  const std::vector<Field> odd_fields[] = {
+      {Text(25, 24, "  HOMETOWN, ST")}, {Nul(61, 13, "555-123-4567"), Nul(74, 13, "")},
+      {Text(87, 6, " 31224")},          {Text(87, 6, "9312")},
+      {Nul(123, 30, "LIKES TRIVIA")},
+  };
+  for (const std::vector<Field>& fields : odd_fields) {
+    std::vector<uint8_t> image = UserImage(fields);
+    EXPECT_EQ(ApplyUserRecord(Parsed(image)), image) << fields[0].offset;
+  }
+}
+
+// In a USERS.SYS call the caller's details come from USERS.SYS, whose texts are padded with NULs:
+// PCBoard's record gets them padded with blanks, and a field that already reads the same is left
+// as it is.
+TEST(PcboardUserFileTest, TextFromUsersSysIsPaddedWithBlanks) {
+  CallRecord call = Parsed(UserImage(), kUsersSys);
+  call.City = "HOMETOWN, ST";
+  call.DataPhone = std::string("555-000-1111\0\0", 14);  // USERS.SYS keeps the NULs of phones
+  call.HomePhone = std::string("555-765-4321\0\0", 14);
+  call.ExpertMode = "N";
+  call.Protocol = std::string(1, '\0');
+  call.Comment = "LIKES TRIVIA";
+  // The numbers come from USERS.SYS too; here they are the record's own.
+  call.SecurityLevel = 20;
+  call.TimesOn = 42;
+  call.PageLength = 23;
+  call.Uploads = 7;
+  call.Downloads = 9;
+  EXPECT_EQ(ApplyUserRecord(call), UserImage({Text(61, 13, "555-000-1111"), Text(99, 1, " ")}));
+}
+
 TEST(PcboardUserFileTest, WritesTheDoorsFields) {
   CallRecord call = Parsed(UserImage());
   call.City = "A VERY LONG CITY NAME THAT IS CUT";

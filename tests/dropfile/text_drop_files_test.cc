@@ -1,5 +1,6 @@
 // The file side of the text drop files: each reader on a real file, each writer replacing it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
 #include "fakes/fake_clock.h"
+#include "machine/dos_files.h"
 #include "machine/failure.h"
 #include "support/scratch_dir.h"
 
@@ -83,6 +85,112 @@ TEST(TextDropFilesTest, ReadersFindTheFileInAnyCaseAndWritersReplaceIt) {
     ASSERT_EQ(stat((h.dir / lower).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_FALSE(ReadFile(h.dir / f.name).has_value());  // no second file beside it
+  }
+}
+
+// The board reads the minutes left from its own name of the file.
+TEST(TextDropFilesTest, WritersKeepTheFileTheBoardHasLinked) {
+  for (const FormatCase& f : Formats()) {
+    SCOPED_TRACE(f.name);
+    Harness h;
+    h.Place(f.name, f.bytes, f.name);
+    ASSERT_EQ(link((h.dir / f.name).c_str(), (h.dir / "BOARD.TXT").c_str()), 0);
+    f.read(h.ctx);
+    h.call.TimeLeft = 7;
+    f.write(h.ctx);
+    std::optional<std::string> written = ReadFile(h.dir / f.name);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_NE(*written, f.bytes);
+    EXPECT_EQ(ReadFile(h.dir / "BOARD.TXT"), written);
+  }
+}
+
+struct ReaderCase {
+  std::string name;
+  int16_t kind, code;
+  std::function<void(DropContext&)> read;
+};
+
+std::vector<ReaderCase> EveryTextReader() {
+  return {
+      {"DOOR.SYS", kDoorSys, 30, ReadDoorSys},
+      {"DORINFO1.DEF", kDorinfoDef, 40, ReadDorinfoDef},
+      {"CALLINFO.BBS", kCallinfoBbs, 20, ReadCallinfoBbs},
+      {"SFDOORS.DAT", kSfdoorsDat, 120, ReadSfdoorsDat},
+      {"TRIBBS.SYS", kTribbsSys, 73, ReadTribbsSys},
+      {"GTUSER.BBS", kGtuserBbs, 45, ReadGtuserBbs},
+      {"USERINFO.DAT", kUserinfoDat, 75, ReadUserinfoDat},
+      {"DOOR32.SYS", kDoor32Sys, 32, ReadDoor32Sys},
+  };
+}
+
+TEST(TextDropFilesTest, EmptyOrBinaryFileIsError5AtTheReadersCode) {
+  struct Content {
+    std::string bytes, detail;
+  } contents[] = {
+      {"", "drop file is empty: "},
+      {"\x1a", "drop file is empty: "},
+      {std::string("COM1:\r\n2400\r\n\0\0\x01\x02", 17),
+       "drop file is not text (byte 0 at offset 13): "},
+      {std::string(200, '\0'), "drop file is not text (byte 0 at offset 0): "},
+  };
+  for (const ReaderCase& r : EveryTextReader()) {
+    for (const Content& content : contents) {
+      SCOPED_TRACE(r.name + " " + ::testing::PrintToString(content.bytes));
+      Harness h;
+      h.Place(r.name, content.bytes, r.name);
+      try {
+        r.read(h.ctx);
+        ADD_FAILURE() << "no failure";
+      } catch (const machine::Failure& failure) {
+        EXPECT_EQ(failure.error_number(), machine::err::kIllegalFunctionCall);
+        EXPECT_EQ(failure.location(), r.code);
+        EXPECT_EQ(failure.what(), content.detail + h.call.DropFilePath);
+      }
+      EXPECT_EQ(h.call.DropFileKind, r.kind);
+      EXPECT_TRUE(h.call.UserName.empty()) << "nothing was parsed";
+      EXPECT_EQ(ReadFile(h.dir / r.name), content.bytes);
+    }
+  }
+}
+
+// The DOOR.SYS forms of real boards: 52, 33, 32 and 31 lines, LF lines, no final line end, a
+// final Ctrl-Z, CP437 letters.
+TEST(TextDropFilesTest, DoorSysInEveryFormBoardsWriteIsRead) {
+  std::optional<std::string> sample =
+      ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/DOOR.SYS");
+  ASSERT_TRUE(sample.has_value());
+  std::vector<std::string> lines = machine::SplitTextLines(*sample);
+  ASSERT_EQ(lines.size(), 52u);
+  auto first = [&](size_t count, const std::string& end) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += lines[i] + end;
+    return text;
+  };
+  struct Case {
+    std::string what, bytes;
+    size_t lines_back;
+  } cases[] = {
+      {"52 lines", first(52, "\r\n"), 52},
+      {"33 lines", first(33, "\r\n"), 33},
+      {"32 lines", first(32, "\r\n"), 32},
+      {"31 lines", first(31, "\r\n"), 32},
+      {"LF lines", first(52, "\n"), 52},
+      {"no final line end", first(52, "\r\n").substr(0, first(52, "\r\n").size() - 2), 52},
+      {"final Ctrl-Z", first(52, "\r\n") + "\x1a", 52},
+      {"CP437 name", "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nY\r\nN\r\nN\r\nN\r\nJ\x94rg\r\n", 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.Place("DOOR.SYS", c.bytes, "DOOR.SYS");
+    ReadDoorSys(h.ctx);
+    EXPECT_FALSE(h.call.UserName.empty());
+    h.call.TimeLeft = h.call.TimeLeftAtEntry;
+    WriteDoorSys(h.ctx);
+    std::optional<std::string> written = ReadFile(h.dir / "DOOR.SYS");
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(machine::SplitTextLines(*written).size(), c.lines_back);
   }
 }
 

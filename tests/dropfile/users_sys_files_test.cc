@@ -75,14 +75,10 @@ TEST_F(UsersSysFilesTest, AnUnchangedCallRewritesOnlyWhatTheExitWrites) {
 
     EXPECT_EQ(File(board.PcboardSysFile()), sys);
     std::vector<Field> exit_fields = {Byte(39, 1), Text(134, 6, "10:07")};
-    if (version >= 1500) exit_fields.push_back(Text(259, 26, "QUIZMASTER"));
     EXPECT_EQ(File(board.UsersSysFile()), UsersSys(version, exit_fields) + "tail");
-    // The user record takes the caller's details from USERS.SYS: its phones keep their NULs
-    // and its expert byte 1 becomes "Y".
-    std::string record = PcboardBoard::UserRecord(
-        3, With(UserRecordFields(),
-                {Text(61, 13, std::string("555-123-4567\0", 13)),
-                 Text(74, 13, std::string("555-765-4321\0", 13)), Text(98, 1, "Y")}));
+    // The user record takes the caller's details from USERS.SYS: the phones are the same there
+    // (only padded with NULs) and stay as they were; the expert byte 1 becomes "Y".
+    std::string record = PcboardBoard::UserRecord(3, With(UserRecordFields(), {Text(98, 1, "Y")}));
     EXPECT_EQ(File(board.UsersFile()), users.replace(800, 400, record));
   }
 }
@@ -143,6 +139,7 @@ TEST_F(UsersSysFilesTest, BrokenInputEndsWithAnErrorAt55AndWritesNothing) {
   } cases[] = {
       {"no USERS.SYS", [](PcboardBoard& b) { std::remove(b.UsersSysFile().c_str()); },
        machine::err::kFileNotFound},
+      {"empty USERS.SYS", [](PcboardBoard& b) { b.PutUsersSys(""); }, machine::err::kInputPastEnd},
       {"USERS.SYS of 257 bytes",
        [](PcboardBoard& b) { b.PutUsersSys(UsersSys(1499).substr(0, 257)); },
        machine::err::kInputPastEnd},

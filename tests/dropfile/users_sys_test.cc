@@ -153,12 +153,10 @@ TEST(UsersSysTest, EveryShortLengthIsAnError) {
   }
 }
 
-// Fields the door rewrites at exit when nothing changed during the call: the updated flag, the
-// last time on, and in the long form the alias padded with blanks.
-std::vector<Field> ExitChanges(int version) {
-  std::vector<Field> changes = {Byte(39, 1), Text(134, 6, "10:07")};
-  if (version >= 1500) changes.push_back(Text(259, 26, "QUIZMASTER"));
-  return changes;
+// Fields the door rewrites at exit when nothing changed during the call: the updated flag and the
+// last time on (the alias goes back as read).
+std::vector<Field> ExitChanges(int /*version*/) {
+  return {Byte(39, 1), Text(134, 6, "10:07")};
 }
 
 CallRecord UnchangedCall(int version) {
@@ -173,6 +171,30 @@ TEST(UsersSysTest, AnUnchangedCallRewritesOnlyTheExitFields) {
               UsersImage(version, ExitChanges(version)))
         << version;
   }
+}
+
+// The alias goes back byte for byte as the board stored it, whether the flag hid it from the door
+// or not; one the call changed is padded with blanks.
+TEST(UsersSysTest, AliasTheCallDidNotChangeGoesBackAsRead) {
+  struct Case {
+    std::string what;
+    std::vector<Field> alias;
+  } cases[] = {
+      {"flag character 0 hides it", AliasFields('0', "SECRET AGENT")},
+      {"flag byte 1, NUL padding", AliasFields(1, "QUIZMASTER")},
+      {"flag byte 0, blank padding", {Byte(258, 0), Text(259, 26, "QUIZMASTER")}},
+      {"no alias", {Byte(258, '0'), Nul(259, 26, "")}},
+  };
+  for (const Case& c : cases) {
+    CallRecord call = Parsed(UsersImage(1500, c.alias));
+    call.ExpirationDate = "941231";
+    std::vector<Field> expected = ExitChanges(1500);
+    expected.insert(expected.end(), c.alias.begin(), c.alias.end());
+    EXPECT_EQ(ApplyUsersSys(call, kNow), UsersImage(1500, expected)) << c.what;
+  }
+  CallRecord renamed = Parsed(UsersImage(1500, AliasFields('0', "SECRET AGENT")));
+  renamed.AliasName = "GLASSY";
+  EXPECT_EQ(GetText(ApplyUsersSys(renamed, kNow), 258, 27), "0GLASSY" + std::string(20, ' '));
 }
 
 TEST(UsersSysTest, WritesTheCallersNewStatistics) {
