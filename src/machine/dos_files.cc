@@ -337,11 +337,12 @@ void RemoveStaleTempFiles(const std::vector<std::string>& paths) {
   }
   for (const auto& [directory, bases] : bases_by_directory) {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-      std::string name = entry.path().filename().string();
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::string name = entry->path().filename().string();
       for (const std::string& base : bases) {
         std::optional<long> owner = TempFileOwner(name, base);
-        if (owner && ProcessIsGone(*owner)) unlink(entry.path().c_str());
+        if (owner && ProcessIsGone(*owner)) unlink(entry->path().c_str());
       }
     }
   }
