@@ -90,11 +90,13 @@ void BM_LoadSaveReturningPlayer(benchmark::State& state) {
   const GameDirectory& directory = DirectoryFor(players);
   std::filesystem::current_path(directory.path());
   std::string name = PlayerName(players / 2 + 1);
+  mq::machine::SystemClock clock;
+  const mq::machine::LockWait wait{clock, {}};
   for (auto _ : state) {
     mq::game::GameState game;
     game.QuestionCount = kQuestions;
-    mq::game::LoadPlayer(game, name, kToday);
-    mq::game::SavePlayer(game, name, kToday);
+    mq::game::LoadPlayer(game, name, kToday, wait);
+    mq::game::SavePlayer(game, name, kToday, wait);
   }
   SetFileBytes(state, directory.path());
 }

@@ -47,14 +47,16 @@ void TopTenWrite(const TopTenList& list, std::string_view DoorTitle, const machi
   std::string plain_path = machine::ResolveDosPath(list.BulletinName);
   std::string data_path = machine::ResolveDosPath(list.DataName);
   std::string graphics_path = machine::ResolveDosPath(GraphicsBulletinName(list.BulletinName));
+  machine::RemoveStaleTempFiles({plain_path, data_path, graphics_path});
   machine::AtomicReplace(plain_path, PlainBulletin(list, DoorTitle, now));
   machine::AtomicReplace(data_path, FormatTopTenData(list));
   machine::AtomicReplace(graphics_path, GraphicsBulletin(list, DoorTitle, now));
 }
 
 void TopTenUpdate(int32_t Score, std::string_view UserName, const TopTenDoor& door,
-                  const machine::DateTime& now, std::string& BulletinName) {
-  machine::FileLock lock(GameLockPath());
+                  const machine::DateTime& now, std::string& BulletinName,
+                  const machine::LockWait& wait) {
+  machine::FileLock lock(GameLockPath(), wait);
   TopTenList list = TopTenLoad(door.DoorShortName);
   BulletinName = list.BulletinName;
   EnterScore(list, Score, UserName);
@@ -62,8 +64,24 @@ void TopTenUpdate(int32_t Score, std::string_view UserName, const TopTenDoor& do
   TopTenWrite(list, door.DoorTitle, now);
 }
 
-TopTenDataState ReadTopTenBulletinName(std::string_view DoorShortName, std::string& BulletinName) {
-  machine::FileLock lock(GameLockPath());
+void TopTenKeep(const TopTenDoor& door, const machine::DateTime& now, std::string& BulletinName,
+                const machine::LockWait& wait) {
+  machine::FileLock lock(GameLockPath(), wait);
+  TopTenList list = TopTenLoad(door.DoorShortName);
+  BulletinName = list.BulletinName;
+  std::string plain_path = machine::ResolveDosPath(list.BulletinName);
+  std::string graphics_path = machine::ResolveDosPath(GraphicsBulletinName(list.BulletinName));
+  if (machine::FileSize(plain_path) < 0) {
+    machine::AtomicReplace(plain_path, PlainBulletin(list, door.DoorTitle, now));
+  }
+  if (machine::FileSize(graphics_path) < 0) {
+    machine::AtomicReplace(graphics_path, GraphicsBulletin(list, door.DoorTitle, now));
+  }
+}
+
+TopTenDataState ReadTopTenBulletinName(std::string_view DoorShortName, std::string& BulletinName,
+                                       const machine::LockWait& wait) {
+  machine::FileLock lock(GameLockPath(), wait);
   std::string data_name = TopTenDataName(DoorShortName);
   bool damaged = false;
   std::optional<std::string> bytes = ReadUndamaged(machine::ResolveDosPath(data_name), damaged);

@@ -1,6 +1,9 @@
 #include "game/game_flow.h"
 
+#include <optional>
+
 #include "bulletin/top_ten.h"
+#include "door/carrier_watch.h"
 #include "door/door_exit.h"
 #include "door/door_init.h"
 #include "door/output.h"
@@ -10,11 +13,30 @@
 #include "game/player_file.h"
 #include "game/question_file.h"
 #include "game/question_turn.h"
+#include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "machine/key_claim.h"
 #include "machine/locations.h"
+#include "machine/machine_routines.h"
+#include "machine/signals.h"
 
 namespace mq::game {
 namespace {
+
+// Seconds the game waits for its lock while another node holds it.
+constexpr int kLockWaitSeconds = 30;
+
+// True once the call is over: a hang-up signal came, or the caller is gone.
+bool CallIsOver(door::DoorContext& ctx) {
+  return machine::HangupSignalled() || ctx.CallerGone == 1 ||
+         (ctx.call.LocalMode == 0 && ctx.line.SerialCarrierLost());
+}
+
+// The wait for the game's lock: by the door's clock, given up once the call is over.
+machine::LockWait GameLockWait(door::DoorContext& ctx) {
+  return machine::LockWait{ctx.platform.clock, [&ctx] { return CallIsOver(ctx); },
+                           kLockWaitSeconds};
+}
 
 void NameTheDoor(door::DoorContext& ctx) {
   ctx.DoorTitle = "MARBLE QUIZ";
@@ -23,13 +45,21 @@ void NameTheDoor(door::DoorContext& ctx) {
   ctx.KbdTimeout = 300;
   ctx.sysop_keys = door::HandleSysopKey;
   ctx.read_bulletin_name = [&ctx](std::string& BulletinName) {
-    return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, BulletinName) ==
+    return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, BulletinName, GameLockWait(ctx)) ==
            bulletin::TopTenDataState::kDamaged;
   };
 }
 
+// A second call under a name that a call on another node plays: told so and sent back to the
+// BBS before any game file is read or written.
+[[noreturn]] void TurnAwaySecondCall(door::DoorContext& ctx) {
+  door::Display(ctx, "You are already playing on another node.", 7, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+  machine::DelaySeconds(ctx.platform.clock, 5);
+  door::DoorExit(ctx, "Y");
+}
+
 // Steps 6 to 13: the opening screen, the player's record, the turns and the save.
-int16_t PlayTheGame(door::DoorContext& ctx) {
+int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
   door::ShowFile(ctx, "TIMEO.ANS", 1, 1);
   GameState state;
   state.QuestionCount =
@@ -39,12 +69,42 @@ int16_t PlayTheGame(door::DoorContext& ctx) {
   // The day's count belongs to the date the call started on; the save is dated when it happens.
   std::string today = machine::FormatDate(ctx.platform.clock.Now());
   machine::AtLocation(machine::location::kPlayerFile,
-                      [&] { LoadPlayer(state, ctx.call.UserName, today); });
+                      [&] { LoadPlayer(state, ctx.call.UserName, today, wait); });
   AskQuestions(ctx, state);
   std::string saved_on = machine::FormatDate(ctx.platform.clock.Now());
   machine::AtLocation(machine::location::kPlayerFile,
-                      [&] { SavePlayer(state, ctx.call.UserName, saved_on); });
+                      [&] { SavePlayer(state, ctx.call.UserName, saved_on, wait); });
   return state.Score;
+}
+
+// From the turning away of a caller without ANSI to the exit. The caller's claim on the name is
+// held until the program ends; a refused call plays nothing and leaves the top-ten list alone.
+[[noreturn]] void PlayAndClose(door::DoorContext& ctx) {
+  machine::LockWait wait = GameLockWait(ctx);
+  bool refused = ctx.call.AnsiTerminal != -1;
+  std::optional<machine::KeyClaim> claim;
+  int16_t score = 0;
+  if (refused) {
+    door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", 7, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+  } else {
+    claim = machine::AtLocation(machine::location::kPlayerFile,
+                                [&] { return ClaimPlayer(ctx.call.UserName); });
+    if (!claim) TurnAwaySecondCall(ctx);
+    score = PlayTheGame(ctx, wait);
+  }
+  door::ClearScreen(ctx, 0);
+  bulletin::TopTenDoor door{ctx.DoorTitle, ctx.DoorShortName};
+  machine::AtLocation(machine::location::kTopTenFiles, [&] {
+    if (refused) {
+      bulletin::TopTenKeep(door, ctx.platform.clock.Now(), ctx.BulletinName, wait);
+    } else {
+      bulletin::TopTenUpdate(static_cast<int32_t>(score), ctx.call.UserName, door,
+                             ctx.platform.clock.Now(), ctx.BulletinName, wait);
+    }
+  });
+  door::TopTenPrompt(ctx, "N");
+  door::ClearScreen(ctx, 0);
+  door::DoorExit(ctx, "Y");
 }
 
 }  // namespace
@@ -54,21 +114,14 @@ void RunGame(door::DoorContext& ctx) {
   door::DoorInit(ctx);
   door::DetectTerminal(ctx);
   ctx.ExitOnCarrierLoss = 0;
-  int16_t score = 0;
-  if (ctx.call.AnsiTerminal != -1) {
-    door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", 7, 0, 0, 1, 0, 0, 1, 0, 0, 0);
-  } else {
-    score = PlayTheGame(ctx);
+  try {
+    PlayAndClose(ctx);
+  } catch (const machine::LockWaitGivenUp&) {
+    // The call ended while another node held the game's files: it ends as a lost carrier does,
+    // with the drop file written back, and the game's files stay as they are.
+    door::CarrierLost(ctx);
+    door::DoorExit(ctx, "Y");
   }
-  door::ClearScreen(ctx, 0);
-  machine::AtLocation(machine::location::kTopTenFiles, [&] {
-    bulletin::TopTenUpdate(static_cast<int32_t>(score), ctx.call.UserName,
-                           bulletin::TopTenDoor{ctx.DoorTitle, ctx.DoorShortName},
-                           ctx.platform.clock.Now(), ctx.BulletinName);
-  });
-  door::TopTenPrompt(ctx, "N");
-  door::ClearScreen(ctx, 0);
-  door::DoorExit(ctx, "Y");
 }
 
 }  // namespace mq::game

@@ -8,7 +8,9 @@
 
 namespace mq::game {
 
-inline constexpr int kDailyLimit = 10;      // `DailyLimit`: answers per caller per date
+// `DailyLimit`: answers per caller per date. A day count above it (in a file edited by hand or by
+// another program) has reached it too.
+inline constexpr int kDailyLimit = 10;
 inline constexpr int kAnswerSeconds = 400;  // `AnswerSeconds`: time allowed for one answer
 
 // The texts of `QuestionStatus` entries.

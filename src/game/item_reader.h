@@ -43,8 +43,6 @@ class ItemReader {
   // True when the last text began with a double quote that was never closed (it then ran to
   // the end of the text): the sign of a file cut short.
   bool quote_left_open() const { return quote_left_open_; }
-  // The readable text: the bytes up to the first Ctrl-Z.
-  std::string_view text() const { return text_; }
 
  private:
   void SkipToItem();

@@ -70,11 +70,6 @@ class StatusLines {
   size_t used_ = 0;
 };
 
-bool EndsWithLineEnd(std::string_view text) {
-  size_t last = text.find_last_not_of(" \t");
-  return last != std::string_view::npos && (text[last] == '\r' || text[last] == '\n');
-}
-
 // Reads the records item by item, with the one or two items read ahead while looking for the
 // start of the next record.
 class Parser {
@@ -84,7 +79,6 @@ class Parser {
   std::vector<PlayerRecord> Records() {
     std::vector<PlayerRecord> records;
     while (std::optional<std::string_view> name = NextText()) records.push_back(Record(*name));
-    if (!records.empty() && !EndsWithLineEnd(reader_.text())) ThrowIncomplete();
     return records;
   }
 

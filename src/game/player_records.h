@@ -31,7 +31,8 @@ struct PlayerRecord {
 
 // The records of a player file. A file cut short throws Failure(err::kInputPastEnd): a record
 // without its date, day count or reserved text, or without any status; a day count that is not
-// a whole 16-bit number; a last line without its line end or inside an open quote.
+// a whole 16-bit number; a last item inside an open quote. A last line without its line end is
+// whole when its item is.
 std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes);
 
 // Appends the record's items with exactly `question_count` statuses: missing ones empty, extra

@@ -45,6 +45,12 @@ Status StatusOfEntry(const GameState& state, int n) {
 
 }  // namespace
 
+std::string StoredPlayerName(std::string_view user_name) {
+  std::string name(user_name);
+  std::replace(name.begin(), name.end(), '"', '\'');
+  return name;
+}
+
 void StartFromRecords(GameState& state, const std::vector<PlayerRecord>& records,
                       std::string_view user_name, std::string_view today) {
   MakeStatusList(state);
@@ -103,6 +109,7 @@ std::string ReturningPlayerFile(const std::vector<PlayerRecord>& records, const 
 std::string NewPlayerFile(std::string_view old_bytes, const GameState& state,
                           std::string_view user_name, std::string_view today) {
   std::string out(old_bytes.substr(0, old_bytes.find(kCtrlZ)));
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
   AppendPlayerRecord(out, RecordOfState(state, user_name, today, ""), state.QuestionCount);
   return out;
 }

@@ -9,6 +9,10 @@
 
 namespace mq::game {
 
+// The caller's name as the player file holds it: a double quote, which a quoted item cannot
+// hold, becomes an apostrophe, so that the record is found again by the next call.
+std::string StoredPlayerName(std::string_view user_name);
+
 // LoadPlayer's reading of the records: the first record named `user_name` (same characters,
 // same letter case) sets PlayerFound, PlayedToday (its day count when dated `today`, else 0),
 // QuestionStatus, CorrectCount, IncorrectCount, Score and NextQuestion. A completed cycle
@@ -29,7 +33,8 @@ std::string ReturningPlayerFile(const std::vector<PlayerRecord>& records, const 
                                 std::string_view user_name, std::string_view today);
 
 // The new PLAYER.DAT of a new player: the old file with the caller's record added at the end
-// (the old bytes after a Ctrl-Z, which no reader sees, are dropped).
+// (the old bytes after a Ctrl-Z, which no reader sees, are dropped; a last line without its line
+// end gets one first).
 std::string NewPlayerFile(std::string_view old_bytes, const GameState& state,
                           std::string_view user_name, std::string_view today);
 

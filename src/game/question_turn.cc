@@ -98,7 +98,7 @@ TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
   for (int n = 1;; ++n) {
     // Lines past the count have no status entry: the file ends there for the game.
     if (file.AtEnd() || n > state.QuestionCount) break;
-    if (state.PlayedToday == kDailyLimit) break;
+    if (state.PlayedToday >= kDailyLimit) break;
     QuestionLine line = machine::AtLocation(machine::location::kQuestionFile,
                                             [&] { return file.ReadQuestionLine(); });
     std::string shown = line.Question;

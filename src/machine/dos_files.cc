@@ -3,12 +3,18 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <map>
 
 #include "machine/failure.h"
 #include "machine/file_errors.h"
@@ -56,15 +62,31 @@ std::string ReplaceTarget(const std::string& path) {
 // Creates a new, empty file next to `target` under a name no one else uses.
 int CreateTempFile(const std::string& target, std::string& temp_path) {
   static std::atomic<unsigned> counter{0};
-  std::string stem =
-      DirectoryOf(target) + "/." + BaseNameOf(target) + "." + std::to_string(getpid()) + ".";
+  std::string directory = DirectoryOf(target) + "/";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path = stem + std::to_string(counter++) + ".tmp";
+    temp_path = directory + TempFileName(BaseNameOf(target), getpid(), counter++);
     int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True only when no process of that number exists on this host now.
+bool ProcessIsGone(long pid) {
+  return pid > 0 && pid <= INT_MAX && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Makes the rename itself durable. Some file systems cannot sync a directory; that is no failure.
@@ -249,20 +271,82 @@ int64_t FileSize(const std::string& path) {
   ThrowFileFailure(errno, "cannot look at", path);
 }
 
-FileLock::FileLock(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) ThrowFileFailure(errno, "cannot open the lock file", path);
+namespace {
+
+// The pauses between two tries of a lock grow from the first to the longest: a lock held for a
+// moment is taken soon, a long wait costs a few wake-ups a second.
+constexpr int kFirstLockPauseMs = 10;
+constexpr int kLongestLockPauseMs = 100;
+// A wait goes on this long after the call is over: a node that merely writes its files lets go
+// well within it, so the answers of a caller who has hung up are still saved.
+constexpr int64_t kCallOverGraceMs = 1000;
+
+// 0 when the whole file is locked now, else the error (EAGAIN or EACCES: held elsewhere).
+int TryLockWholeFile(int fd) {
   struct flock whole_file {};
   whole_file.l_type = F_WRLCK;
   whole_file.l_whence = SEEK_SET;
   whole_file.l_start = 0;
   whole_file.l_len = 0;
-  while (fcntl(fd_, F_SETLKW, &whole_file) != 0) {
-    if (errno == EINTR) continue;
-    int error = errno;
+  while (fcntl(fd, F_SETLK, &whole_file) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+bool HeldElsewhere(int error) {
+  return error == EAGAIN || error == EACCES;
+}
+
+int64_t MillisecondsOfDay(const DateTime& t) {
+  return SecondsOfDay(t) * 1000LL + t.millisecond;
+}
+
+// Sleeps one pause and gives the time that passed by the clock; a clock that went back (or over
+// midnight) counts the pause.
+int64_t Pause(Clock& clock, int milliseconds) {
+  int64_t before = MillisecondsOfDay(clock.Now());
+  clock.Sleep(milliseconds);
+  int64_t passed = MillisecondsOfDay(clock.Now()) - before;
+  return passed > 0 ? passed : milliseconds;
+}
+
+std::string ShownPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+// Takes the lock on `fd`, trying again after a short pause while another process holds it.
+void WaitForLock(int fd, const std::string& path, const LockWait& wait) {
+  int64_t waited_ms = 0;
+  for (int pause = kFirstLockPauseMs;; pause = std::min(2 * pause, kLongestLockPauseMs)) {
+    int error = TryLockWholeFile(fd);
+    if (error == 0) return;
+    if (!HeldElsewhere(error)) ThrowFileFailure(error, "cannot lock", path);
+    if (waited_ms >= kCallOverGraceMs && wait.call_over && wait.call_over()) {
+      throw LockWaitGivenUp{path};
+    }
+    if (waited_ms >= wait.limit_seconds * 1000LL) {
+      throw Failure(err::kDeviceTimeout, 0,
+                    "Locked by another node for " + std::to_string(wait.limit_seconds) +
+                        " seconds: " + ShownPath(path));
+    }
+    waited_ms += Pause(wait.clock, pause);
+  }
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& path, const LockWait& wait) {
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) ThrowFileFailure(errno, "cannot open the lock file", path);
+  try {
+    WaitForLock(fd_, path, wait);
+  } catch (...) {
     close(fd_);
     fd_ = -1;
-    ThrowFileFailure(error, "cannot lock", path);
+    throw;
   }
 }
 
@@ -273,6 +357,51 @@ FileLock::~FileLock() {
   whole_file.l_whence = SEEK_SET;
   fcntl(fd_, F_SETLK, &whole_file);
   close(fd_);
+}
+
+std::string TempFileName(std::string_view base, long pid, unsigned serial) {
+  return "." + std::string(base) + "." + std::to_string(pid) + "." + std::to_string(serial) +
+         ".tmp";
+}
+
+std::optional<long> TempFileOwner(std::string_view file_name, std::string_view base) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (!file_name.starts_with('.') || !file_name.ends_with(kEnd)) return std::nullopt;
+  std::string_view inner = file_name.substr(1, file_name.size() - 1 - kEnd.size());
+  if (inner.size() <= base.size() || inner[base.size()] != '.' ||
+      !EqualIgnoringCase(inner.substr(0, base.size()), base)) {
+    return std::nullopt;
+  }
+  std::string_view numbers = inner.substr(base.size() + 1);  // "<pid>.<serial>"
+  size_t dot = numbers.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string_view pid_text = numbers.substr(0, dot);
+  long pid = 0;
+  auto [end, error] = std::from_chars(pid_text.data(), pid_text.data() + pid_text.size(), pid);
+  if (!AllDigits(pid_text) || !AllDigits(numbers.substr(dot + 1)) || error != std::errc() ||
+      end != pid_text.data() + pid_text.size() || pid <= 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+void RemoveStaleTempFiles(const std::vector<std::string>& paths) {
+  std::map<std::string, std::vector<std::string>> bases_by_directory;
+  for (const std::string& path : paths) {
+    std::string target = ReplaceTarget(path);
+    bases_by_directory[DirectoryOf(target)].push_back(BaseNameOf(target));
+  }
+  for (const auto& [directory, bases] : bases_by_directory) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::string name = entry->path().filename().string();
+      for (const std::string& base : bases) {
+        std::optional<long> owner = TempFileOwner(name, base);
+        if (owner && ProcessIsGone(*owner)) unlink(entry->path().c_str());
+      }
+    }
+  }
 }
 
 }  // namespace mq::machine

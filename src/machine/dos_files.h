@@ -3,10 +3,13 @@
 // Failures throw Failure with the door's error number (53 not found, 61 disk full, 70 permission
 // denied, 75 path/file access error, 57 device I/O error) and location 0.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "machine/clock.h"
 
 namespace mq::machine {
 
@@ -33,11 +36,28 @@ void AppendToFile(const std::string& path, std::string_view contents);
 void RemoveFile(const std::string& path);   // missing is fine
 int64_t FileSize(const std::string& path);  // -1 when missing
 
+// How a wait for a lock that another process holds goes on. It is measured by `clock` and sleeps
+// on it between tries, so that a fake clock (or libfaketime) shortens it; it ends in failure
+// after `limit_seconds`, and is given up when `call_over` says the call has ended.
+struct LockWait {
+  Clock& clock;
+  std::function<bool()> call_over;  // none: never given up
+  int limit_seconds = 30;
+};
+
+// Thrown when a lock wait is given up because the call is over: there is no one left to wait for.
+struct LockWaitGivenUp {
+  std::string path;
+};
+
 // An advisory POSIX record lock on `path` (created when missing), held for the object's lifetime.
-// Record locks also work on a network file system shared by several BBS machines.
+// Record locks also work on a network file system shared by several BBS machines. A lock held
+// elsewhere is tried again and again with short sleeps between the tries; after the wait's limit
+// it throws Failure(err::kDeviceTimeout) naming the lock file, and once the call is over (after a
+// short grace, in which a node that merely writes its files lets go) it throws LockWaitGivenUp.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path);
+  FileLock(const std::string& path, const LockWait& wait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -45,5 +65,17 @@ class FileLock {
  private:
   int fd_ = -1;
 };
+
+// The name of the temporary file that process `pid` writes beside a file named `base`.
+std::string TempFileName(std::string_view base, long pid, unsigned serial);
+// The process that wrote the temporary file `file_name` for a file named `base` (letter case
+// ignored); nullopt for any other name.
+std::optional<long> TempFileOwner(std::string_view file_name, std::string_view base);
+// Removes the temporary files beside the given files whose writers are gone from this host (a
+// door killed in the middle of a write leaves its file behind). Only the files of processes that
+// provably no longer exist go; nothing here fails. Call it holding the lock that every writer of
+// these files holds while its temporary file exists, so that no writer on another host of a
+// shared directory is in the middle of one.
+void RemoveStaleTempFiles(const std::vector<std::string>& paths);
 
 }  // namespace mq::machine

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "support/lock_probe.h"
 #include "support/scratch_dir.h"
 
 namespace mq::bulletin {
@@ -48,12 +51,15 @@ class TopTenFilesTest : public ::testing::Test {
   // One update in the game directory; returns BulletinName as the door would keep it.
   std::string Update(int32_t score, const std::string& user) {
     std::string bulletin_name = "unchanged";
-    TopTenUpdate(score, user, kDoor, kNow, bulletin_name);
+    TopTenUpdate(score, user, kDoor, kNow, bulletin_name, wait_);
     return bulletin_name;
   }
 
   ScratchDir dir_;
   CurrentDir here_{dir_.path()};
+  // Nodes updating at once wait for each other on the real clock.
+  machine::SystemClock clock_;
+  const machine::LockWait wait_{clock_, {}};
 };
 
 TEST_F(TopTenFilesTest, FirstCallEverCreatesTheListWithTheCaller) {
@@ -102,6 +108,58 @@ TEST_F(TopTenFilesTest, WritesTheThreeFilesByteForByte) {
                 "\x1b[1;36;40m\x1b[11C 9. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n"
                 "\x1b[1;36;40m\x1b[10C 10. NO NAME\x1b[1;36;40m\x1b[38C         0\r\n" +
                 rule);
+}
+
+// A call that enters no score leaves the list alone and makes only what showing it needs.
+TEST_F(TopTenFilesTest, KeepingTheListMakesOnlyWhatIsMissing) {
+  const std::string list =
+      "BLT5.TXT\r\n 40 ,Tom Stone\r\n 90 ,Ada Pebble\r\n" + NoNameRows(8, "0,NO NAME\r\n");
+  struct Row {
+    std::vector<std::string> present;  // of "BUL", "BLT", "GBLT"
+    std::vector<std::string> made;
+  } rows[] = {
+      {{"BUL", "BLT", "GBLT"}, {}},
+      {{"BUL", "GBLT"}, {"BLT"}},
+      {{"BUL"}, {"BLT", "GBLT"}},
+  };
+  for (const Row& row : rows) {
+    std::map<std::string, std::string> files = {
+        {"BUL", "MARBLEQ.BUL"}, {"BLT", "BLT5.TXT"}, {"GBLT", "BLT5G.TXT"}};
+    for (const auto& [key, name] : files) std::filesystem::remove(name);
+    for (const std::string& key : row.present) {
+      WriteFile(files[key], key == "BUL" ? list : "old " + key);
+    }
+    std::string bulletin_name = "unchanged";
+    TopTenKeep(kDoor, kNow, bulletin_name, wait_);
+    EXPECT_EQ(bulletin_name, "BLT5.TXT");
+    EXPECT_EQ(ReadFile("MARBLEQ.BUL"), list);
+    for (const std::string& key : row.present) {
+      if (key != "BUL") {
+        EXPECT_EQ(ReadFile(files[key]), "old " + key);
+      }
+    }
+    for (const std::string& key : row.made) {
+      // From the rows as they stand, unsorted.
+      std::string made = ReadFile(files[key]).value_or("");
+      EXPECT_LT(made.find("1. Tom Stone"), made.find("2. Ada Pebble")) << key;
+      EXPECT_NE(made.find("12-21-2026 at 09:05"), std::string::npos) << key;
+    }
+  }
+}
+
+TEST_F(TopTenFilesTest, KeepingAMissingOrDamagedListCreatesItAsTheFirstUpdateDoes) {
+  for (const char* before : {"", "BLT\r\n"}) {
+    if (*before != 0) WriteFile("MARBLEQ.BUL", before);
+    std::string bulletin_name;
+    TopTenKeep(kDoor, kNow, bulletin_name, wait_);
+    EXPECT_EQ(bulletin_name, "MARBLEQ.BLT");
+    EXPECT_EQ(ReadFile("MARBLEQ.BUL"), "MARBLEQ.BLT\r\n" + NoNameRows(10, "0,NO NAME\r\n"));
+    EXPECT_TRUE(std::filesystem::exists("MARBLEQ.BLT"));
+    EXPECT_TRUE(std::filesystem::exists("MARBLEQG.BLT"));
+    for (const char* name : {"MARBLEQ.BUL", "MARBLEQ.BLT", "MARBLEQG.BLT"}) {
+      std::filesystem::remove(name);
+    }
+  }
 }
 
 TEST_F(TopTenFilesTest, DataFileShorterThanTenBytesIsDeletedAndCreatedAnew) {
@@ -240,23 +298,23 @@ TEST_F(TopTenFilesTest, ConcurrentUpdatesAllLand) {
 
 TEST_F(TopTenFilesTest, PromptReadsTheBulletinNameOrDeletesADamagedFile) {
   std::string bulletin_name = "kept";
-  EXPECT_EQ(ReadTopTenBulletinName("MARBLEQ", bulletin_name), TopTenDataState::kMissing);
+  EXPECT_EQ(ReadTopTenBulletinName("MARBLEQ", bulletin_name, wait_), TopTenDataState::kMissing);
   EXPECT_EQ(bulletin_name, "kept");
   EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BUL"));
 
   WriteFile("MARBLEQ.BUL", "BLT\r\n");
-  EXPECT_EQ(ReadTopTenBulletinName("MARBLEQ", bulletin_name), TopTenDataState::kDamaged);
+  EXPECT_EQ(ReadTopTenBulletinName("MARBLEQ", bulletin_name, wait_), TopTenDataState::kDamaged);
   EXPECT_EQ(bulletin_name, "kept");
   EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BUL"));
 
   WriteFile("MARBLEQ.BUL", "C:\\BBS\\BLT5.TXT\r\n 85 ,John Smith\r\n");
-  EXPECT_EQ(ReadTopTenBulletinName(" MARBLEQ ", bulletin_name), TopTenDataState::kFound);
+  EXPECT_EQ(ReadTopTenBulletinName(" MARBLEQ ", bulletin_name, wait_), TopTenDataState::kFound);
   EXPECT_EQ(bulletin_name, "C:\\BBS\\BLT5.TXT");
 
   WriteFile("MARBLEQ.BUL",
             "\x1a"
             "0123456789");
-  EXPECT_EQ(FailureNumberOf([&] { ReadTopTenBulletinName("MARBLEQ", bulletin_name); }),
+  EXPECT_EQ(FailureNumberOf([&] { ReadTopTenBulletinName("MARBLEQ", bulletin_name, wait_); }),
             machine::err::kInputPastEnd);
 }
 
@@ -264,15 +322,17 @@ TEST_F(TopTenFilesTest, PromptReadsTheBulletinNameOrDeletesADamagedFile) {
 // list instead of deleting what it saw before.
 TEST_F(TopTenFilesTest, PromptWaitsForAnUpdateOnAnotherNode) {
   WriteFile("MARBLEQ.BUL", "BLT\r\n");
-  auto writer = std::make_unique<machine::FileLock>(GameLockPath());
+  auto writer = std::make_unique<machine::FileLock>(GameLockPath(), wait_);
+  testing::SleepReport report;
   pid_t pid = fork();
   if (pid == 0) {
     std::string bulletin_name;
-    TopTenDataState state = ReadTopTenBulletinName("MARBLEQ", bulletin_name);
+    TopTenDataState state =
+        ReadTopTenBulletinName("MARBLEQ", bulletin_name, machine::LockWait{report.Clock(), {}});
     _exit(state == TopTenDataState::kFound && bulletin_name == "NEW.BLT" ? 0 : 1);
   }
   int status = 0;
-  bool waited = testing::AwaitLockWait(pid, &status);
+  bool waited = report.AwaitSleep();
   machine::AtomicReplace("MARBLEQ.BUL", "NEW.BLT\r\n" + NoNameRows(10));
   writer.reset();
   waitpid(pid, &status, 0);

@@ -52,8 +52,8 @@ TEST(DoorLimitsTest, UnattendedLocalCallEndsByTheIdleLimitWithoutTouchingTheLine
   EXPECT_EQ(caller.Received(), "") << "a local call sends nothing to the line";
   std::set<std::string> after = FileNames(dir.Path(""));
   for (const std::string& name : after) {
-    // No drop file is written; the lock and nothing else may appear.
-    EXPECT_TRUE(before.count(name) == 1 || name == "MARBLEQ.LCK") << name;
+    // No drop file is written; the lock files and nothing else may appear.
+    EXPECT_TRUE(before.count(name) == 1 || name == "MARBLEQ.LCK" || name == "PLAYER.LCK") << name;
   }
   EXPECT_FALSE(dir.Read("PLAYER.DAT").has_value()) << "an idle call is not saved";
   EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << "an orderly end, not a failure";

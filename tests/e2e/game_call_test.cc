@@ -150,7 +150,9 @@ TEST(GameCallTest, QuitAtTheFirstQuestionOfAFirstCallKeepsAnEmptyRecord) {
   EXPECT_EQ(bulletin[12], "          10. NO NAME                                            0");
 }
 
-TEST(GameCallTest, CallerWithoutAnsiLeavesThePlayerFileAndDropsToZeroInTheList) {
+// A terminal that answers the ANSI query too late is turned away: its listed score stays, and
+// only the missing bulletin is made, from the list as it stands, to be shown.
+TEST(GameCallTest, CallerWithoutAnsiLeavesThePlayerFileAndTheTopTenList) {
   KnownGame game;
   std::string players = kAdaRecord + PlayerRecord(kNora, kToday, 3, "CCC");
   game.dir.Write("PLAYER.DAT", players);
@@ -166,9 +168,11 @@ TEST(GameCallTest, CallerWithoutAnsiLeavesThePlayerFileAndDropsToZeroInTheList) 
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), players);
   EXPECT_FALSE(game.dir.Read("PLAYER.TMP").has_value());
   EXPECT_FALSE(game.dir.Read("PLAYER.KEP").has_value());
-  // The caller's row (found in any letter case) gets 0 and sinks below Tom's.
-  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"),
-            TopTenData({{90, "Ada Pebble"}, {40, "Tom Stone"}, {0, "NORA GLASSBY"}}));
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BUL"), list);
+  std::vector<TopTenRow> rows{{90, "Ada Pebble"}, {80, "NORA GLASSBY"}, {40, "Tom Stone"}};
+  EXPECT_EQ(game.dir.Read("MARBLEQ.BLT"), PlainBulletin(rows, "12-21-2026 at 10:00"));
+  EXPECT_EQ(game.dir.Read("MARBLEQG.BLT"), GraphicsBulletin(rows, "12-21-2026 at 10:00"));
+  EXPECT_TRUE(call.Sent("2. NORA GLASSBY")) << "the list is shown as it stands";
 }
 
 TEST(GameCallTest, CarrierLostDuringAQuestionSavesWhatWasAnsweredBefore) {

@@ -37,7 +37,8 @@ class DoorHarness {
     ctx.SpaceChar = " ";
     ctx.BackspaceChar = "\b";
     ctx.read_bulletin_name = [this](std::string& name) {
-      return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, name) ==
+      return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, name,
+                                              machine::LockWait{clock, {}}) ==
              bulletin::TopTenDataState::kDamaged;
     };
   }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ class PlayerFileTest : public ::testing::Test {
     GameState state;
     state.QuestionCount = count;
     MakeStatusList(state);
-    LoadPlayer(state, name, today);
+    LoadPlayer(state, name, today, wait_);
     return state;
   }
   // Answers the next question of the state as a question turn does.
@@ -61,6 +62,9 @@ class PlayerFileTest : public ::testing::Test {
 
   testing::ScratchDir dir_;
   testing::CurrentDir here_{dir_.path()};
+  // Nodes saving at once wait for each other on the real clock.
+  machine::SystemClock clock_;
+  const machine::LockWait wait_{clock_, {}};
 };
 
 TEST_F(PlayerFileTest, TheFirstCallCreatesAnEmptyFileAndThenAppends) {
@@ -68,13 +72,13 @@ TEST_F(PlayerFileTest, TheFirstCallCreatesAnEmptyFileAndThenAppends) {
   EXPECT_FALSE(ann.PlayerFound);
   EXPECT_EQ(Contents("PLAYER.DAT"), "");
   Answer(ann, true);
-  SavePlayer(ann, "Ann", kToday);
+  SavePlayer(ann, "Ann", kToday, wait_);
   const std::string first = Record("Ann", kToday, 1, {"C", "", "", "", ""});
   EXPECT_EQ(Contents("PLAYER.DAT"), first);
 
   GameState bob = Load("Bob");
   EXPECT_FALSE(bob.PlayerFound);
-  SavePlayer(bob, "Bob", kToday);
+  SavePlayer(bob, "Bob", kToday, wait_);
   EXPECT_EQ(Contents("PLAYER.DAT"), first + Record("Bob", kToday, 0, {"", "", "", "", ""}));
   EXPECT_FALSE(Exists("PLAYER.TMP"));
   EXPECT_FALSE(Exists("PLAYER.KEP"));
@@ -92,7 +96,7 @@ TEST_F(PlayerFileTest, AReturningPlayerIsReplacedInPlaceWithBackupAndTemporaryFi
   EXPECT_EQ(state.PlayedToday, 7);
   EXPECT_EQ(state.NextQuestion, 5);
   Answer(state, true);
-  SavePlayer(state, "Bob", kToday);
+  SavePlayer(state, "Bob", kToday, wait_);
 
   const std::string new_file = ann + Record("Bob", kToday, 8, {"C", "C", "C", "I", "C"}) + cy;
   EXPECT_EQ(Contents("PLAYER.DAT"), new_file);
@@ -113,7 +117,7 @@ TEST_F(PlayerFileTest, TheDayCountGoesOnToTheLimitAndTheNextDayStartsAtZero) {
   EXPECT_EQ(state.PlayedToday, 7);
   while (state.PlayedToday < kDailyLimit) Answer(state, false);
   EXPECT_EQ(state.NextQuestion, 5);  // three more questions were allowed
-  SavePlayer(state, "Ann", kToday);
+  SavePlayer(state, "Ann", kToday, wait_);
   EXPECT_EQ(Load("Ann", 12).PlayedToday, 10);
   EXPECT_EQ(Load("Ann", 12, "12-22-2026").PlayedToday, 0);
 }
@@ -122,7 +126,7 @@ TEST_F(PlayerFileTest, ACallPastMidnightKeepsItsCountAndSavesUnderTheNewDate) {
   Put("PLAYER.DAT", Record("Ann", kToday, 9, {"", "", ""}));
   GameState state = Load("Ann", 3);
   Answer(state, true);
-  SavePlayer(state, "Ann", "12-22-2026");
+  SavePlayer(state, "Ann", "12-22-2026", wait_);
   EXPECT_EQ(Contents("PLAYER.DAT"), Record("Ann", "12-22-2026", 10, {"C", "", ""}));
 }
 
@@ -131,8 +135,55 @@ TEST_F(PlayerFileTest, ANameDifferingInLetterCaseIsANewPlayer) {
   Put("PLAYER.DAT", old_file);
   GameState state = Load("JOHN DOE", 3);
   EXPECT_FALSE(state.PlayerFound);
-  SavePlayer(state, "JOHN DOE", kToday);
+  SavePlayer(state, "JOHN DOE", kToday, wait_);
   EXPECT_EQ(Contents("PLAYER.DAT"), old_file + Record("JOHN DOE", kToday, 0, {"", "", ""}));
+}
+
+TEST_F(PlayerFileTest, ANameWithADoubleQuoteIsStoredWithAnApostropheAndFoundAgain) {
+  const std::string name = "Joe \"Bud\" Smith";
+  GameState first = Load(name);
+  EXPECT_FALSE(first.PlayerFound);
+  Answer(first, true);
+  SavePlayer(first, name, kToday, wait_);
+  EXPECT_EQ(Contents("PLAYER.DAT"), Record("Joe 'Bud' Smith", kToday, 1, {"C", "", "", "", ""}));
+
+  GameState again = Load(name);
+  EXPECT_TRUE(again.PlayerFound);
+  EXPECT_EQ(again.PlayedToday, 1);
+  EXPECT_EQ(again.NextQuestion, 2);
+  Answer(again, false);
+  SavePlayer(again, name, kToday, wait_);
+  EXPECT_EQ(Contents("PLAYER.DAT"), Record("Joe 'Bud' Smith", kToday, 2, {"C", "I", "", "", ""}));
+  EXPECT_EQ(Load("Joe 'Bud' Smith").PlayedToday, 2) << "the apostrophe is the same player";
+}
+
+// A file whose last line lost its line end is read whole, and a new record starts on a line of
+// its own.
+TEST_F(PlayerFileTest, AFileWhoseLastLineHasNoLineEndIsReadAndWrittenWhole) {
+  const std::string ann = Record("Ann", "12-20-2026", 4, {"C", "I", ""});
+  for (const char* name : {"Ann", "Bob"}) {
+    Put("PLAYER.DAT", ann.substr(0, ann.size() - 2));
+    GameState state = Load(name, 3);
+    EXPECT_EQ(state.PlayerFound, std::string(name) == "Ann") << name;
+    Answer(state, true);
+    SavePlayer(state, name, kToday, wait_);
+    EXPECT_EQ(Contents("PLAYER.DAT"), std::string(name) == "Ann"
+                                          ? Record("Ann", kToday, 1, {"C", "I", "C"})
+                                          : ann + Record("Bob", kToday, 1, {"C", "", ""}))
+        << name;
+  }
+}
+
+TEST_F(PlayerFileTest, OneCallAtATimeClaimsANameAsThePlayerFileHoldsIt) {
+  std::optional<machine::KeyClaim> claim = ClaimPlayer("Joe \"Bud\" Smith");
+  ASSERT_TRUE(claim.has_value());
+  EXPECT_FALSE(ClaimPlayer("Joe \"Bud\" Smith").has_value());
+  EXPECT_FALSE(ClaimPlayer("Joe 'Bud' Smith").has_value()) << "the same record";
+  EXPECT_TRUE(ClaimPlayer("JOE 'BUD' SMITH").has_value()) << "another player";
+  EXPECT_TRUE(Exists("PLAYER.LCK"));
+  EXPECT_FALSE(Exists("PLAYER.DAT")) << "a claim reads and writes no record";
+  claim.reset();
+  EXPECT_TRUE(ClaimPlayer("Joe 'Bud' Smith").has_value()) << "released at the end of the call";
 }
 
 TEST_F(PlayerFileTest, RecordsOfAnotherCountAreReadRightAndWrittenWithTheCurrentOne) {
@@ -145,7 +196,7 @@ TEST_F(PlayerFileTest, RecordsOfAnotherCountAreReadRightAndWrittenWithTheCurrent
   EXPECT_EQ(seven.NextQuestion, 4);
   EXPECT_EQ(seven.IncorrectCount, 2);
   Answer(three, true);
-  SavePlayer(three, "Three", kToday);
+  SavePlayer(three, "Three", kToday, wait_);
   EXPECT_EQ(Contents("PLAYER.DAT"), Record("Three", kToday, 1, {"C", "I", "C", "C", ""}) +
                                         Record("Seven", "12-02-2026", 2, {"I", "I", "C", "", ""}));
 }
@@ -159,7 +210,7 @@ TEST_F(PlayerFileTest, AFileCutShortFailsAndIsLeftAsItWas) {
   MakeStatusList(state);
   for (bool found : {true, false}) {
     state.PlayerFound = found;
-    EXPECT_EQ(ErrorNumberOf([&] { SavePlayer(state, "Ann", kToday); }),
+    EXPECT_EQ(ErrorNumberOf([&] { SavePlayer(state, "Ann", kToday, wait_); }),
               machine::err::kInputPastEnd);
   }
   EXPECT_EQ(Contents("PLAYER.DAT"), cut);
@@ -178,7 +229,7 @@ TEST_F(PlayerFileTest, AnUnwritableDirectoryFailsAndLeavesThePlayerFile) {
       return ErrorNumberOf([&] {
         GameState state = Load(name, 3);
         Answer(state, true);
-        SavePlayer(state, name, kToday);
+        SavePlayer(state, name, kToday, wait_);
       });
     });
     if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot run as an unprivileged user";
@@ -205,7 +256,7 @@ TEST_F(PlayerFileTest, AFailedOrKilledWriteLeavesThePlayerFile) {
         setrlimit(RLIMIT_CORE, &no_core);
         signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &small);
-        return ErrorNumberOf([&] { SavePlayer(state, name, kToday); });
+        return ErrorNumberOf([&] { SavePlayer(state, name, kToday, wait_); });
       });
       if (killed) {
         EXPECT_EQ(status, -1) << name;
@@ -218,7 +269,7 @@ TEST_F(PlayerFileTest, AFailedOrKilledWriteLeavesThePlayerFile) {
   }
   GameState state = Load("P7", 3);
   Answer(state, true);
-  SavePlayer(state, "P7", kToday);
+  SavePlayer(state, "P7", kToday, wait_);
   EXPECT_EQ(Load("P7", 3).PlayedToday, 2);
   EXPECT_EQ(Contents("PLAYER.KEP"), old_file);
 }
@@ -251,7 +302,7 @@ TEST_F(PlayerFileTest, ConcurrentSavesOfSixteenPlayersKeepEveryRecord) {
       bool released =
           write(ready[1], &byte, 1) == 1 && (close(ready[1]), read(go[0], &byte, 1) == 1);
       if (error == 0 && released)
-        error = ErrorNumberOf([&] { SavePlayer(state, PlayerName(i), kToday); });
+        error = ErrorNumberOf([&] { SavePlayer(state, PlayerName(i), kToday, wait_); });
       _exit(error != 0 ? error : released ? 0 : 250);
     }
     children.push_back(pid);

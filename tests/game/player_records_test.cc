@@ -106,9 +106,8 @@ TEST(PlayerRecordsTest, AFileCutShortIsInputPastEnd) {
       {"\"A\"\r\n\"12-21-2026\"\r\n40000\r\n\"\"\r\n\"CORRECT\"\r\n",
        "the day count of \"A\" is not a number: \"40000\""},
       {good + "\"CORR", "its last line is incomplete"},
-      {good.substr(0, good.size() - 2), "its last line is incomplete"},
       {good.substr(0, good.size() - 3), "its last line is incomplete"},
-      {good.substr(0, good.size() - 2) + "  ", "its last line is incomplete"},
+      {good + "\"B\"\r\n\"12-21-2026\"\r\n1", "the record of \"B\" ends before its reserved text"},
   };
   for (const Row& row : rows) {
     try {
@@ -118,6 +117,22 @@ TEST(PlayerRecordsTest, AFileCutShortIsInputPastEnd) {
       EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd);
       EXPECT_EQ(failure.what(), "PLAYER.DAT is cut short: " + row.message);
     }
+  }
+}
+
+// An editor or another program may leave the last line without its line end: every item is there.
+TEST(PlayerRecordsTest, ALastLineWithoutItsLineEndIsWholeWhenItsItemIs) {
+  const std::string good =
+      Record("A", "12-21-2026", 1, {"C", "I"}) + Record("B", "12-20-2026", 10, {"I", ""});
+  const std::string without_end = good.substr(0, good.size() - 2);
+  for (const std::string& bytes :
+       {without_end, without_end + "  ", without_end + "\x1a", good.substr(0, good.size() - 1)}) {
+    std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+    ASSERT_EQ(records.size(), 2u) << bytes;
+    EXPECT_EQ(records[1].Name, "B");
+    EXPECT_EQ(records[1].DayCount, 10);
+    EXPECT_EQ(records[1].Statuses, (std::vector<Status>{S::kIncorrect, S::kUnanswered})) << bytes;
+    EXPECT_EQ(SerializePlayerFile(records, 2), good);
   }
 }
 

@@ -146,5 +146,26 @@ TEST(PlayerUpdateTest, ANewPlayerIsAddedAfterTheOldBytes) {
   EXPECT_EQ(NewPlayerFile("", state, "Ann", kToday), added);
 }
 
+TEST(PlayerUpdateTest, ANewPlayerStartsOnALineOfItsOwnAfterALastLineWithoutItsEnd) {
+  GameState state = Loaded("", "Ann", 3);
+  std::string old = "\"Bob\"\r\n\"12-02-2026\"\r\n3\r\n\"\"\r\n\"\"";
+  std::string added = Record("Ann", kToday, 0, {"", "", ""});
+  EXPECT_EQ(NewPlayerFile(old, state, "Ann", kToday), old + "\r\n" + added);
+  EXPECT_EQ(NewPlayerFile(old + "  ", state, "Ann", kToday), old + "  \r\n" + added);
+  EXPECT_EQ(NewPlayerFile(old + "\x1a", state, "Ann", kToday), old + "\r\n" + added);
+  EXPECT_EQ(NewPlayerFile(old + "\r", state, "Ann", kToday), old + "\r" + added);
+  EXPECT_EQ(ParsePlayerFile(NewPlayerFile(old, state, "Ann", kToday)).size(), 2u);
+}
+
+TEST(PlayerUpdateTest, ADoubleQuoteInANameIsStoredAsAnApostrophe) {
+  EXPECT_EQ(StoredPlayerName("Joe \"Bud\" Smith"), "Joe 'Bud' Smith");
+  EXPECT_EQ(StoredPlayerName("\"\""), "''");
+  EXPECT_EQ(StoredPlayerName("Mary O'Neil"), "Mary O'Neil");
+  GameState state = Loaded("", "x", 1);
+  EXPECT_EQ(ParsePlayerFile(NewPlayerFile("", state, StoredPlayerName("A \"B\""), kToday))[0].Name,
+            "A 'B'")
+      << "read back whole";
+}
+
 }  // namespace
 }  // namespace mq::game

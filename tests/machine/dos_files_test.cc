@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
+#include "fakes/fake_clock.h"
 #include "machine/failure.h"
 #include "machine/file_errors.h"
+#include "support/lock_probe.h"
 #include "support/scratch_dir.h"
 
 namespace mq::machine {
@@ -194,25 +200,19 @@ TEST(FileLockTest, SecondProcessWaitsUntilTheFirstReleases) {
   ScratchDir dir;
   std::string lock_path = dir / "MARBLEQ.LCK";
   std::string marker = dir / "released";
-  auto holder = std::make_unique<FileLock>(lock_path);
-  int trying[2];
-  ASSERT_EQ(pipe(trying), 0);
+  SystemClock clock;
+  auto holder = std::make_unique<FileLock>(lock_path, LockWait{clock, {}});
+  testing::SleepReport report;
   pid_t pid = fork();
   if (pid == 0) {
-    close(trying[0]);
-    if (write(trying[1], "t", 1) != 1) _exit(1);
-    FileLock second(lock_path);
+    FileLock second(lock_path, LockWait{report.Clock(), {}});
     _exit(std::filesystem::exists(marker) ? 0 : 2);  // 2: got the lock while it was held
   }
-  close(trying[1]);
-  char byte = 0;
-  ASSERT_EQ(read(trying[0], &byte, 1), 1);
-  close(trying[0]);
-  int status = 0;
-  bool seen_waiting = testing::AwaitLockWait(pid, &status);
+  bool seen_waiting = report.AwaitSleep();
   WriteFile(marker, "");
   holder.reset();
-  waitpid(pid, &status, 0);  // reaped already when it ended early
+  int status = 0;
+  waitpid(pid, &status, 0);
   EXPECT_TRUE(seen_waiting) << "the second process never waited for the lock";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -220,11 +220,154 @@ TEST(FileLockTest, SecondProcessWaitsUntilTheFirstReleases) {
 
 TEST(FileLockTest, CreatesTheLockFileAndReportsFailures) {
   ScratchDir dir;
-  { FileLock lock(dir / "MARBLEQ.LCK"); }
+  SystemClock clock;
+  const LockWait wait{clock, {}};
+  { FileLock lock(dir / "MARBLEQ.LCK", wait); }
   EXPECT_TRUE(std::filesystem::exists(dir / "MARBLEQ.LCK"));
-  { FileLock again(dir / "MARBLEQ.LCK"); }  // released by the first, taken at once
-  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir / "NO/MARBLEQ.LCK"); }), err::kPathNotFound);
-  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir.path()); }), err::kPathFileAccessError);
+  { FileLock again(dir / "MARBLEQ.LCK", wait); }  // released by the first, taken at once
+  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir / "NO/MARBLEQ.LCK", wait); }),
+            err::kPathNotFound);
+  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir.path(), wait); }), err::kPathFileAccessError);
+}
+
+// A fake clock that counts the pauses of a wait and keeps the shortest.
+class PauseCountingClock final : public Clock {
+ public:
+  DateTime Now() override { return clock_.Now(); }
+  void Sleep(int milliseconds) override {
+    ++pauses;
+    shortest = std::min(shortest, milliseconds);
+    clock_.Sleep(milliseconds);
+  }
+  int64_t slept_ms() const { return clock_.slept_ms(); }
+
+  int pauses = 0;
+  int shortest = 1 << 30;
+
+ private:
+  fakes::FakeClock clock_;
+};
+
+TEST(FileLockTest, ALockHeldElsewhereFailsAfterThirtySecondsByTheClockNamingTheLockFile) {
+  ScratchDir dir;
+  std::string path = dir / "MARBLEQ.LCK";
+  testing::LockHolder other_node(path);
+  ASSERT_TRUE(other_node.held());
+  PauseCountingClock clock;
+  try {
+    FileLock lock(path, LockWait{clock, [] { return false; }});
+    ADD_FAILURE() << "the lock was taken while another process held it";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.error_number(), err::kDeviceTimeout);
+    EXPECT_EQ(failure.location(), 0) << "the caller knows which files it locked";
+    EXPECT_EQ(std::string(failure.what()), "Locked by another node for 30 seconds: " + path);
+  }
+  EXPECT_GE(clock.slept_ms(), 30000);
+  EXPECT_LT(clock.slept_ms(), 30200);
+  // Every try after the first follows a pause of 10 ms or more: the wait never spins.
+  EXPECT_GE(clock.shortest, 10);
+  EXPECT_LE(clock.pauses, 30200 / 10);
+}
+
+// Once the call is over the wait ends, after a grace in which a node that merely writes its
+// files lets go; a free lock is taken all the same, so a gone caller's answers are saved.
+TEST(FileLockTest, AWaitEndsOnceTheCallIsOverAfterAShortGrace) {
+  ScratchDir dir;
+  std::string path = dir / "MARBLEQ.LCK";
+  {
+    PauseCountingClock clock;
+    FileLock free_lock(path, LockWait{clock, [] { return true; }});
+    EXPECT_EQ(clock.pauses, 0);
+  }
+  testing::LockHolder other_node(path);
+  ASSERT_TRUE(other_node.held());
+  struct Row {
+    int64_t over_from_ms;  // the call is over from this time of the wait on
+    int64_t ended_at_ms;
+  } rows[] = {{0, 1000}, {500, 1000}, {5000, 5000}, {29000, 29000}};
+  for (const Row& row : rows) {
+    PauseCountingClock clock;
+    try {
+      FileLock lock(path, LockWait{clock, [&] { return clock.slept_ms() >= row.over_from_ms; }});
+      ADD_FAILURE() << "the lock was taken while another process held it";
+    } catch (const LockWaitGivenUp& given_up) {
+      EXPECT_EQ(given_up.path, path);
+    }
+    EXPECT_GE(clock.slept_ms(), row.ended_at_ms) << row.over_from_ms;
+    EXPECT_LT(clock.slept_ms(), row.ended_at_ms + 200) << row.over_from_ms;
+  }
+}
+
+TEST(StaleTempFilesTest, TheNameOfATemporaryFileCarriesItsWriter) {
+  EXPECT_EQ(TempFileName("PLAYER.DAT", 1234, 7), ".PLAYER.DAT.1234.7.tmp");
+  struct Row {
+    const char* name;
+    std::optional<long> owner;
+  } rows[] = {
+      {".PLAYER.DAT.1234.7.tmp", 1234}, {".player.dat.99.0.tmp", 99},
+      {"PLAYER.DAT.1234.7.tmp", {}},    {".PLAYER.DAT.1234.tmp", {}},
+      {".PLAYER.DAT.1234.7.tmp~", {}},  {".PLAYER.DAT.12x.7.tmp", {}},
+      {".PLAYER.DAT.1234.7x.tmp", {}},  {".PLAYER.DAT.-5.0.tmp", {}},
+      {".PLAYER.DAT.0.0.tmp", {}},      {".PLAYER.DAT..0.tmp", {}},
+      {".PLAYER.DAT.1.2.3.tmp", {}},    {".PLAYER.KEP.1234.7.tmp", {}},
+      {".PLAYER.DATA.1234.7.tmp", {}},  {".PLAYER.DAT.99999999999999999999999.0.tmp", {}},
+      {".PLAYER.DAT.1234.7.TMP", {}},   {"PLAYER.DAT", {}},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(TempFileOwner(row.name, "PLAYER.DAT"), row.owner) << row.name;
+}
+
+// A process number that no process has any more.
+pid_t GoneProcess() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(StaleTempFilesTest, OnlyTheTemporaryFilesOfGoneProcessesBesideTheNamedFilesGo) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "bulletins");
+  pid_t gone = GoneProcess();
+  std::string dead_player = TempFileName("PLAYER.DAT", gone, 0);
+  std::string dead_lower = TempFileName("player.dat", gone, 3);
+  std::string dead_bulletin = "bulletins/" + TempFileName("TOPTEN", gone, 1);
+  std::string live_player = TempFileName("PLAYER.DAT", getpid(), 0);
+  std::string dead_drop_file = TempFileName("DOOR.SYS", gone, 0);
+  for (const std::string& name :
+       {dead_player, dead_lower, dead_bulletin, live_player, dead_drop_file,
+        std::string("PLAYER.DAT"), std::string("PLAYER.TMP"), std::string("PLAYER.KEP")}) {
+    WriteFile(dir / name, "x");
+  }
+  RemoveStaleTempFiles(
+      {dir / "PLAYER.DAT", dir / "PLAYER.KEP", dir / "bulletins/TOPTEN", dir / "NO/SUCH.DAT"});
+  for (const std::string& name : {dead_player, dead_lower, dead_bulletin}) {
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  }
+  for (const std::string& name : {live_player, dead_drop_file, std::string("PLAYER.DAT"),
+                                  std::string("PLAYER.TMP"), std::string("PLAYER.KEP")}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  }
+}
+
+// A file size limit kills the writer (SIGXFSZ at its default) in the middle of its write.
+TEST(StaleTempFilesTest, TheFileOfAWriterKilledWhileWritingGoes) {
+  ScratchDir dir;
+  std::string path = dir / "PLAYER.DAT";
+  WriteFile(path, "old");
+  int status = testing::RunInChild([&] {
+    rlimit no_core{0, 0}, small{512, 512};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &small);
+    AtomicReplace(path, std::string(4096, 'n'));
+    return 0;
+  });
+  ASSERT_EQ(status, -1) << "the writer was not killed";
+  ASSERT_EQ(EntryCount(dir.path()), 2) << "the killed writer left its temporary file";
+  RemoveStaleTempFiles({path});
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+  EXPECT_EQ(ReadFile(path), "old");
 }
 
 }  // namespace

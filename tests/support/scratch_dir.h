@@ -97,28 +97,4 @@ inline int RunUnprivileged(const std::function<int()>& fn) {
   });
 }
 
-// True while /proc/locks shows the process waiting for a file lock.
-inline bool WaitsForALock(pid_t waiter) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream fields(line);
-    std::string number, arrow, kind, advisory, mode;
-    pid_t pid = 0;
-    fields >> number >> arrow >> kind >> advisory >> mode >> pid;
-    if (arrow == "->" && pid == waiter) return true;
-  }
-  return false;
-}
-
-// Waits until the child waits for a lock (true) or has ended (false, its status in *status).
-inline bool AwaitLockWait(pid_t child, int* status) {
-  for (int i = 0; i < 20000; ++i) {
-    if (WaitsForALock(child)) return true;
-    if (waitpid(child, status, WNOHANG) == child) return false;
-    usleep(500);
-  }
-  return false;
-}
-
 }  // namespace mq::testing

@@ -1,0 +1,153 @@
+// Calls on several nodes that share one game directory: a node that hangs while it holds the
+// game's lock, and one name played on two nodes at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/game_call.h"
+#include "support/lock_probe.h"
+
+namespace mq::testing {
+namespace {
+
+const std::string kNora = "Nora Glassby";  // the caller of the sample DOOR.SYS
+const std::filesystem::file_time_type kLongAgo =
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+
+// Marks a file as old, so that a rewrite shows in its modification time.
+void MakeOld(const GameDir& dir, const std::string& name) {
+  std::filesystem::last_write_time(dir.Path(name), kLongAgo);
+}
+bool Rewritten(const GameDir& dir, const std::string& name) {
+  return std::filesystem::last_write_time(dir.Path(name)) != kLongAgo;
+}
+
+// The game's files of a directory where Nora has played before.
+struct PlayedBefore {
+  PlayedBefore() {
+    UseKnownQuestions(dir);
+    dir.DropFile("DOOR.SYS");
+    dir.Write("PLAYER.DAT", players);
+    dir.Write("MARBLEQ.BUL", list);
+    MakeOld(dir, "DOOR.SYS");
+  }
+  // Neither the game's files nor the drop file were written.
+  void ExpectGameFilesAsTheyWere() const {
+    EXPECT_EQ(dir.Read("PLAYER.DAT"), players);
+    EXPECT_EQ(dir.Read("MARBLEQ.BUL"), list);
+    for (const char* name : {"PLAYER.TMP", "PLAYER.KEP", "MARBLEQ.BLT"}) {
+      EXPECT_FALSE(dir.Read(name).has_value()) << name;
+    }
+  }
+
+  GameDir dir;
+  const std::string players = PlayerRecord(kNora, "12-20-2026", 2, "CI");
+  const std::string list = TopTenData({{50, kNora}});
+};
+
+// A hung node keeps the lock for ever: after 30 seconds by the clock the call ends in the error
+// path, with the player file's location, and nothing is rewritten (the drop file neither).
+TEST(GameNodesTest, ALockHeldByAHungNodeEndsTheCallAfterThirtySecondsInTheErrorPath) {
+  PlayedBefore game;
+  LockHolder hung_node(game.dir.Path("MARBLEQ.LCK"));
+  ASSERT_TRUE(hung_node.held());
+  GameCall call(game.dir.Door({"MARBLEQ.CFG", "/FD"}, 20));
+  call.PressEnter();  // the opening screen; the player file is read next
+  EXPECT_EQ(call.caller().WaitForExit(), 0) << call.Tail();
+
+  std::vector<std::string> log = game.dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(0, 54), "Quillwork: ERROR #  24  in Line 140  ON 12-21-2026 AT ");
+  EXPECT_GE(log[0].substr(54), "10:00:30") << "the wait took 30 seconds by the clock";
+  EXPECT_FALSE(call.Sent(Known(1).text));
+  game.ExpectGameFilesAsTheyWere();
+  EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
+}
+
+// The caller hangs up, or the BBS ends the door, while it waits for a hung node: the call ends
+// as a lost carrier does, with the drop file written back, and the game's files stay as they
+// are.
+TEST(GameNodesTest, AHangUpOrASignalEndsTheWaitForAHungNode) {
+  for (bool hang_up : {true, false}) {
+    SCOPED_TRACE(hang_up ? "hang-up" : "SIGTERM");
+    PlayedBefore game;
+    LockHolder hung_node(game.dir.Path("MARBLEQ.LCK"));
+    ASSERT_TRUE(hung_node.held());
+    GameCall call(game.dir.Door());
+    call.PressEnter();
+    if (hang_up) {
+      call.caller().HangUp();
+    } else {
+      call.caller().Signal(SIGTERM);
+    }
+    EXPECT_EQ(call.caller().WaitForExit(), 0) << call.Tail();
+
+    EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value()) << "an orderly end";
+    game.ExpectGameFilesAsTheyWere();
+    EXPECT_TRUE(Rewritten(game.dir, "DOOR.SYS")) << "the drop file is written back";
+    EXPECT_EQ(game.dir.Lines("DOOR.SYS").size(), 52u);
+  }
+}
+
+// A game directory with two nodes, each with its drop file in a folder of its own.
+struct TwoNodes {
+  explicit TwoNodes(const std::string& user_name) {
+    UseKnownQuestions(dir);
+    for (int node = 1; node <= 2; ++node) {
+      std::string folder = "node" + std::to_string(node);
+      std::filesystem::create_directory(dir.Path(folder));
+      dir.Write("NODE" + std::to_string(node) + ".CFG",
+                folder + "/DOOR.SYS\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+      dir.DoorSysFor(user_name, folder + "/DOOR.SYS");
+    }
+  }
+  CallerOptions Node(int node) const {
+    return dir.Door({"NODE" + std::to_string(node) + ".CFG", "/FD"});
+  }
+
+  GameDir dir;
+};
+
+TEST(GameNodesTest, TheSameNameOnASecondNodeIsToldSoAndTouchesNoGameFile) {
+  struct Row {
+    std::string before;  // PLAYER.DAT before the calls
+    int first_question;
+    std::string after;
+    int score;
+  } rows[] = {
+      {"", 1, PlayerRecord(kNora, kToday, 2, "CI"), 50},
+      {PlayerRecord(kNora, "12-20-2026", 2, "CI"), 3, PlayerRecord(kNora, kToday, 2, "CICI"), 50},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before.empty() ? "new name" : "returning name");
+    TwoNodes nodes(kNora);
+    if (!row.before.empty()) nodes.dir.Write("PLAYER.DAT", row.before);
+    GameCall first(nodes.Node(1));
+    first.Open();
+    first.AwaitQuestion(row.first_question);
+    MakeOld(nodes.dir, "node2/DOOR.SYS");
+
+    GameCall second(nodes.Node(2));
+    ASSERT_TRUE(second.caller().WaitForText("You are already playing on another node."))
+        << second.Tail();
+    EXPECT_EQ(second.caller().WaitForExit(), 0) << second.Tail();
+    EXPECT_TRUE(second.Sent("Thank you for using")) << "the farewell";
+    EXPECT_FALSE(second.Sent(kPressEnter)) << "no opening screen";
+    EXPECT_TRUE(Rewritten(nodes.dir, "node2/DOOR.SYS")) << "the drop file is written back";
+    EXPECT_EQ(nodes.dir.Read("PLAYER.DAT"), row.before);
+    EXPECT_FALSE(nodes.dir.Read("MARBLEQ.BUL").has_value());
+
+    int n = row.first_question;
+    first.Answer(n, Known(n).answer, true);
+    first.Answer(n + 1, "Z", false);
+    first.Quit(n + 2);
+    first.Finish();
+    EXPECT_EQ(nodes.dir.Read("PLAYER.DAT"), row.after) << "one record, the first call's";
+    EXPECT_EQ(nodes.dir.Read("MARBLEQ.BUL"), TopTenData({{row.score, kNora}}));
+  }
+}
+
+}  // namespace
+}  // namespace mq::testing
