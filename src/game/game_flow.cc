@@ -18,7 +18,6 @@
 #include "machine/key_claim.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
-#include "machine/signals.h"
 
 namespace mq::game {
 namespace {
@@ -28,7 +27,7 @@ constexpr int kLockWaitSeconds = 30;
 
 // True once the call is over: a hang-up signal came, or the caller is gone.
 bool CallIsOver(door::DoorContext& ctx) {
-  return machine::HangupSignalled() || ctx.CallerGone == 1 ||
+  return ctx.platform.hangup_signalled() || ctx.CallerGone == 1 ||
          (ctx.call.LocalMode == 0 && ctx.line.SerialCarrierLost());
 }
 
