@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "machine/endpoint_spec.h"
 #include "machine/input_waiter.h"
 #include "machine/local_keyboard.h"
+#include "machine/serial_endpoint_spec.h"
 #include "machine/serial_line.h"
 
 namespace {

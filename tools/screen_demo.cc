@@ -17,7 +17,7 @@
 #include "machine/cp437.h"
 #include "machine/local_screen.h"
 #include "machine/local_terminal.h"
-#include "machine/terminal_keyboard.h"
+#include "machine/local_terminal_keyboard.h"
 #include "screen/big_banner.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include "game/game_flow.h"
 #include "machine/clock.h"
 #include "machine/input_waiter.h"
-#include "machine/line_endpoint.h"
 #include "machine/local_screen.h"
 #include "machine/local_terminal.h"
+#include "machine/local_terminal_keyboard.h"
+#include "machine/local_terminal_shell.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
-#include "machine/shell.h"
+#include "machine/serial_endpoint.h"
 #include "machine/signals.h"
-#include "machine/terminal_keyboard.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dropfile/text_rules.h"
-#include "machine/descriptor_kind.h"
 #include "machine/machine_routines.h"
+#include "machine/serial_descriptor_kind.h"
 
 namespace mq::door {
 namespace {

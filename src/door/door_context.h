@@ -9,12 +9,12 @@
 #include "dropfile/call_record.h"
 #include "machine/clock.h"
 #include "machine/input_waiter.h"
-#include "machine/line_endpoint.h"
 #include "machine/local_keyboard.h"
 #include "machine/local_screen.h"
+#include "machine/local_shell.h"
+#include "machine/serial_endpoint.h"
 #include "machine/serial_line.h"
 #include "machine/signals.h"
-#include "machine/sysop_shell.h"
 #include "screen/screen_context.h"
 
 namespace mq::door {
@@ -25,7 +25,7 @@ struct Platform {
   machine::EndpointOpener& opener;
   machine::LocalKeyboard& keyboard;
   machine::InputWaiter& waiter;
-  machine::SysopShell& shell;
+  machine::LocalShell& shell;
   machine::LocalScreen& local;
   // The operating system's version (major, minor).
   std::function<void(int16_t&, int16_t&)> dos_version;

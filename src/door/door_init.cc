@@ -129,4 +129,18 @@ void DoorInit(DoorContext& ctx) {
   }
 }
 
+void OpenCallerLine(DoorContext& ctx) {
+  if (ctx.UseFossil == 1) {
+    ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, 0, 0, 0, 3, true);
+    if (ctx.FossilStatus != machine::kFossilPresent) {
+      ClearScreen(ctx, 0);
+      Display(ctx, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+      machine::DelaySeconds(ctx.platform.clock, 5);
+      DoorExit(ctx, "Y");
+    }
+  } else {
+    ctx.line.SerialOpen(ctx.call.ComPort, ctx.IrqNumber, 0, 0, 0, 3, false);
+  }
+}
+
 }  // namespace mq::door

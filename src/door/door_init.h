@@ -6,5 +6,7 @@
 namespace mq::door {
 
 void DoorInit(DoorContext& ctx);
+// Opens the caller's line as start-up does, with the FOSSIL check and its message.
+void OpenCallerLine(DoorContext& ctx);
 
 }  // namespace mq::door

@@ -5,6 +5,7 @@
 
 #include "door/carrier_watch.h"
 #include "door/output.h"
+#include "door/timeout_check.h"
 #include "screen/tty_backspace.h"
 
 namespace mq::door {

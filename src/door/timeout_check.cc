@@ -1,7 +1,10 @@
+#include "door/timeout_check.h"
+
 #include <string>
 
 #include "door/carrier_watch.h"
 #include "door/door_exit.h"
+#include "door/door_init.h"
 #include "door/input_field.h"
 #include "door/output.h"
 #include "machine/machine_routines.h"
@@ -57,20 +60,6 @@ void TimeoutCheck(DoorContext& ctx, int32_t& LastKeySeconds) {
   ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   if (InRefreshWindow(idle) && (ctx.call.LocalMode == 0 || ctx.call.BaudText != "LOCAL")) {
     RefreshIdlePort(ctx);
-  }
-}
-
-void OpenCallerLine(DoorContext& ctx) {
-  if (ctx.UseFossil == 1) {
-    ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, 0, 0, 0, 3, true);
-    if (ctx.FossilStatus != machine::kFossilPresent) {
-      ClearScreen(ctx, 0);
-      Display(ctx, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
-      machine::DelaySeconds(ctx.platform.clock, 5);
-      DoorExit(ctx, "Y");
-    }
-  } else {
-    ctx.line.SerialOpen(ctx.call.ComPort, ctx.IrqNumber, 0, 0, 0, 3, false);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The sysop's screen as the door sees it: the video memory, the writer and the console device.
-#include "machine/console_device.h"
-#include "machine/screen_writer.h"
-#include "machine/video_memory.h"
+#include "machine/local_console_device.h"
+#include "machine/local_screen_writer.h"
+#include "machine/local_video_memory.h"
 
 namespace mq::machine {
 

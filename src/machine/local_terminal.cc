@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "machine/endpoint_spec.h"
+#include "machine/serial_endpoint_spec.h"
 
 namespace mq::machine {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "machine/local_screen.h"
-#include "machine/terminal_renderer.h"
+#include "machine/local_terminal_renderer.h"
 
 namespace mq::machine {
 

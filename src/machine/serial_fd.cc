@@ -2,8 +2,8 @@
 // tty. It stays open when the door lets go of it.
 #include <string>
 
-#include "machine/descriptor_kind.h"
-#include "machine/endpoint_spec.h"
+#include "machine/serial_descriptor_kind.h"
+#include "machine/serial_endpoint_spec.h"
 
 namespace mq::machine {
 

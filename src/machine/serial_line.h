@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/line_endpoint.h"
+#include "machine/serial_endpoint.h"
 
 namespace mq::machine {
 

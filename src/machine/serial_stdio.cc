@@ -2,8 +2,8 @@
 // redirected socket give them.
 #include <unistd.h>
 
-#include "machine/descriptor_kind.h"
-#include "machine/endpoint_spec.h"
+#include "machine/serial_descriptor_kind.h"
+#include "machine/serial_endpoint_spec.h"
 
 namespace mq::machine {
 

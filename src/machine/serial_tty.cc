@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "machine/endpoint_spec.h"
+#include "machine/serial_endpoint_spec.h"
 
 namespace mq::machine {
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "machine/local_screen.h"
-#include "machine/video_memory.h"
+#include "machine/local_video_memory.h"
 
 namespace mq::screen {
 

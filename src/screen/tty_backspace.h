@@ -2,7 +2,7 @@
 // The input routine's local backspace.
 #include <cstdint>
 
-#include "machine/screen_writer.h"
+#include "machine/local_screen_writer.h"
 
 namespace mq::screen {
 

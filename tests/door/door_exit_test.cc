@@ -4,6 +4,7 @@
 
 #include "door/error_texts.h"
 #include "door/input_field.h"
+#include "door/timeout_check.h"
 
 namespace mq::door {
 namespace {

@@ -11,7 +11,7 @@
 #include "door/input_field.h"
 #include "door/output.h"
 #include "fakes/door_harness.h"
-#include "machine/key_decoder.h"
+#include "machine/local_key_decoder.h"
 #include "machine/program_end.h"
 #include "screen/screen_save.h"
 #include "support/caller_screen.h"

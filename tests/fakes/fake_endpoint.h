@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/line_endpoint.h"
+#include "machine/serial_endpoint.h"
 
 namespace mq::fakes {
 

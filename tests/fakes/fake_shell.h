@@ -2,11 +2,11 @@
 // A sysop shell that records that it ran.
 #include <functional>
 
-#include "machine/sysop_shell.h"
+#include "machine/local_shell.h"
 
 namespace mq::fakes {
 
-class FakeShell final : public machine::SysopShell {
+class FakeShell final : public machine::LocalShell {
  public:
   void Run() override {
     ++runs;

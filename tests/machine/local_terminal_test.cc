@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "machine/local_terminal_keyboard.h"
 #include "machine/pty_pair.h"
-#include "machine/terminal_keyboard.h"
 #include "machine/vterm_view.h"
 #include "support/scratch_dir.h"
 

@@ -8,8 +8,8 @@
 
 #include "machine/clock.h"
 #include "machine/input_waiter.h"
-#include "machine/line_endpoint.h"
 #include "machine/local_keyboard.h"
+#include "machine/serial_endpoint.h"
 #include "machine/serial_line.h"
 #include "machine/signals.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The sysop's keyboard: the bytes of the sysop's terminal decoded into PC key codes.
-#include "machine/key_decoder.h"
+#include "machine/local_key_decoder.h"
 #include "machine/local_keyboard.h"
 #include "machine/local_terminal.h"
 

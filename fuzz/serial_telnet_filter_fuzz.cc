@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "machine/telnet_filter.h"
+#include "machine/serial_telnet_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

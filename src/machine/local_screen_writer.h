@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/video_memory.h"
+#include "machine/local_video_memory.h"
 
 namespace mq::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/descriptor_kind.h"
+#include "machine/serial_descriptor_kind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

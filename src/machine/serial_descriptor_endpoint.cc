@@ -1,4 +1,4 @@
-#include "machine/descriptor_endpoint.h"
+#include "machine/serial_descriptor_endpoint.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "machine/descriptor_kind.h"
+#include "machine/serial_descriptor_kind.h"
 #include "machine/signals.h"
 
 namespace mq::machine {

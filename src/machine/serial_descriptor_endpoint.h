@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include "machine/line_endpoint.h"
-#include "machine/telnet_filter.h"
-#include "machine/tty_mode.h"
+#include "machine/serial_endpoint.h"
+#include "machine/serial_telnet_filter.h"
+#include "machine/serial_tty_mode.h"
 
 namespace mq::machine {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "machine/endpoint_spec.h"
+#include "machine/serial_endpoint_spec.h"
 
 namespace mq::machine {
 namespace {

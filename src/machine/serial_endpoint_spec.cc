@@ -1,4 +1,4 @@
-#include "machine/endpoint_spec.h"
+#include "machine/serial_endpoint_spec.h"
 
 #include <charconv>
 

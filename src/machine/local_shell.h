@@ -2,9 +2,9 @@
 // The sysop's interactive command shell.
 namespace mq::machine {
 
-class SysopShell {
+class LocalShell {
  public:
-  virtual ~SysopShell() = default;
+  virtual ~LocalShell() = default;
   // Runs the shell on the sysop's terminal in its normal mode and waits for it to end.
   virtual void Run() = 0;
 };

@@ -1,10 +1,10 @@
-#include "machine/screen_writer.h"
+#include "machine/local_screen_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "machine/video_memory.h"
+#include "machine/local_video_memory.h"
 
 namespace mq::machine {
 namespace {

@@ -1,4 +1,4 @@
-#include "machine/console_device.h"
+#include "machine/local_console_device.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/key_decoder.h"
+#include "machine/local_key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace std::chrono_literals;

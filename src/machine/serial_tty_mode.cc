@@ -1,4 +1,4 @@
-#include "machine/tty_mode.h"
+#include "machine/serial_tty_mode.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

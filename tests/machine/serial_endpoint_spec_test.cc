@@ -1,11 +1,11 @@
-#include "machine/endpoint_spec.h"
+#include "machine/serial_endpoint_spec.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "machine/descriptor_kind.h"
+#include "machine/serial_descriptor_kind.h"
 
 namespace mq::machine {
 namespace {

@@ -1,4 +1,4 @@
-#include "machine/screen_writer.h"
+#include "machine/local_screen_writer.h"
 
 #include <algorithm>
 

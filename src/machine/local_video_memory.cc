@@ -1,4 +1,4 @@
-#include "machine/video_memory.h"
+#include "machine/local_video_memory.h"
 
 #include <cassert>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "machine/telnet_filter.h"
+#include "machine/serial_telnet_filter.h"
 
 namespace mq::machine {
 

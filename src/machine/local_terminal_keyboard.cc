@@ -1,4 +1,4 @@
-#include "machine/terminal_keyboard.h"
+#include "machine/local_terminal_keyboard.h"
 
 #include <chrono>
 

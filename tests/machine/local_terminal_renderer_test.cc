@@ -1,4 +1,4 @@
-#include "machine/terminal_renderer.h"
+#include "machine/local_terminal_renderer.h"
 
 #include <gtest/gtest.h>
 

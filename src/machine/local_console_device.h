@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/screen_writer.h"
+#include "machine/local_screen_writer.h"
 
 namespace mq::machine {
 

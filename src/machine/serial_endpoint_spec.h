@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "machine/descriptor_endpoint.h"
-#include "machine/line_endpoint.h"
+#include "machine/serial_descriptor_endpoint.h"
+#include "machine/serial_endpoint.h"
 
 namespace mq::machine {
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "machine/endpoint_spec.h"
-#include "machine/line_endpoint.h"
+#include "machine/serial_endpoint.h"
+#include "machine/serial_endpoint_spec.h"
 
 namespace mq::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/shell.h"
+#include "machine/local_terminal_shell.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
