@@ -7,6 +7,7 @@
 #include "dropfile/text_rules.h"
 #include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "machine/text.h"
 
 namespace mq::bulletin {
 
@@ -42,7 +43,7 @@ std::string PrintedNumber(int32_t value) {
 }  // namespace
 
 std::string TopTenDataName(std::string_view DoorShortName) {
-  return dropfile::Trim(DoorShortName) + ".BUL";
+  return machine::Trim(DoorShortName) + ".BUL";
 }
 
 std::string NewTopTenData(std::string_view DoorShortName) {
@@ -73,9 +74,9 @@ std::string FormatTopTenData(const TopTenList& list) {
 }
 
 void EnterScore(TopTenList& list, int32_t Score, std::string_view UserName) {
-  std::string wanted = dropfile::UpperCase(UserName);
+  std::string wanted = machine::UpperCase(UserName);
   for (int row = 1; row <= kTopTenRows; ++row) {
-    if (dropfile::UpperCase(list.Names[row]) == wanted) {
+    if (machine::UpperCase(list.Names[row]) == wanted) {
       list.Scores[row] = Score;
       return;
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dropfile/text_rules.h"
+#include "machine/text.h"
 
 namespace mq::door {
 namespace {
@@ -43,7 +44,7 @@ int16_t IrqFromEnvironment(std::string_view irq_env) {
 
 bool HasSwitch(std::string_view line, std::string_view word) {
   for (std::string_view each : Words(line))
-    if (dropfile::EqualsIgnoreCase(each, word)) return true;
+    if (machine::EqualsIgnoreCase(each, word)) return true;
   return false;
 }
 
@@ -72,7 +73,7 @@ std::string JoinArguments(int argc, const char* const* argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
-  return dropfile::UpperCase(line);
+  return machine::UpperCase(line);
 }
 
 }  // namespace mq::door

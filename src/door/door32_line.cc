@@ -5,6 +5,7 @@
 #include "dropfile/text_rules.h"
 #include "machine/machine_routines.h"
 #include "machine/serial_descriptor_kind.h"
+#include "machine/text.h"
 
 namespace mq::door {
 namespace {
@@ -14,7 +15,7 @@ std::string MakeRemote(DoorContext& ctx, const std::string& spec) {
   ctx.platform.opener.MapPort(call.ComPort, spec);
   call.LocalMode = 0;
   if (call.BaudText == "LOCAL" || call.BaudText.empty()) {
-    std::string baud = call.DropLines.size() > 2 ? dropfile::Trim(call.DropLines[2]) : "";
+    std::string baud = call.DropLines.size() > 2 ? machine::Trim(call.DropLines[2]) : "";
     call.BaudText = baud.empty() || baud == "0" ? "38400" : baud;
   }
   return spec;
@@ -29,7 +30,7 @@ std::string ChooseDoor32Line(DoorContext& ctx) {
   std::string mapped = machine::EnvValue("QLWORK_COM" + std::to_string(call.ComPort));
   if (!mapped.empty()) return MakeRemote(ctx, mapped);
   if (handle >= 0 && machine::IsSocketDescriptor(handle)) {
-    bool raw = dropfile::UpperCase(machine::EnvValue("QLWORK_TELNET")) == "OFF";
+    bool raw = machine::UpperCase(machine::EnvValue("QLWORK_TELNET")) == "OFF";
     return MakeRemote(ctx, "fd:" + std::to_string(handle) + (raw ? ":raw" : ""));
   }
   return MakeRemote(ctx, "stdio");

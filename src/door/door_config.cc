@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "dropfile/text_rules.h"
 #include "machine/dos_files.h"
 #include "machine/dos_path.h"
 #include "machine/failure.h"
+#include "machine/text.h"
 
 namespace mq::door {
 
@@ -27,10 +27,10 @@ DoorConfig ParseDoorConfig(std::string_view bytes, const EnvLookup& env) {
                            "the configuration file has fewer than four lines");
   }
   DoorConfig config;
-  config.DropFilePath = SubstitutePlaceHolders(dropfile::UpperCase(dropfile::Trim(lines[0])), env);
-  config.BbsName = dropfile::Trim(lines[1]);
-  config.SysopFirstName = dropfile::Trim(lines[2]);
-  config.SysopLastName = dropfile::Trim(lines[3]);
+  config.DropFilePath = SubstitutePlaceHolders(machine::UpperCase(machine::Trim(lines[0])), env);
+  config.BbsName = machine::Trim(lines[1]);
+  config.SysopFirstName = machine::Trim(lines[2]);
+  config.SysopLastName = machine::Trim(lines[3]);
   config.rest.assign(lines.begin() + 4, lines.end());
   return config;
 }

@@ -2,16 +2,17 @@
 
 #include <cmath>
 
-#include "door/error_texts.h"
 #include "door/local_text.h"
 #include "door/output.h"
 #include "dropfile/drop_file_io.h"
 #include "dropfile/text_rules.h"
 #include "machine/dos_files.h"
 #include "machine/dos_path.h"
+#include "machine/error_table.h"
 #include "machine/failure.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
+#include "machine/text.h"
 
 namespace mq::door {
 namespace {
@@ -36,7 +37,7 @@ void ThankYouLine(DoorContext& ctx) {
 }
 
 void ReloadLine(DoorContext& ctx) {
-  std::string board = dropfile::Trim(ctx.call.BbsName);
+  std::string board = machine::Trim(ctx.call.BbsName);
   std::string text = "Please wait while |" + board + "| reloads.";
   if (ctx.call.AnsiTerminal == -1) {
     Display(ctx, text, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
@@ -100,7 +101,7 @@ void DoorExit(DoorContext& ctx, std::string_view ExitMode) {
     ctx.platform.local.writer.NewLine();
     throw machine::ProgramEnd{0};
   }
-  if (dropfile::UpperCase(ExitMode) == "Y") Farewell(ctx);
+  if (machine::UpperCase(ExitMode) == "Y") Farewell(ctx);
   WriteBack(ctx);
   if (ctx.call.LocalMode == 0) ctx.line.SerialClose();
   throw machine::ProgramEnd{0};
@@ -114,7 +115,7 @@ void ErrorAbort(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::st
   }
   machine::LocalScreen& local = ctx.platform.local;
   ShowErrorBanner(local);
-  LocalWriteAt(local.writer, 20, 20, ErrorText(ErrorNumber), 28, 0);
+  LocalWriteAt(local.writer, 20, 20, machine::ErrorText(ErrorNumber), 28, 0);
   LocalWrite(local.writer, "  Aborting.......", 15, 0);
   if (!detail.empty()) LocalWriteAt(local.writer, 22, 1, detail.substr(0, 80), 7, 0);
   WaitForKeyOrSeconds(ctx, 2);

@@ -13,6 +13,7 @@
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
+#include "machine/text.h"
 
 namespace mq::door {
 namespace {
@@ -38,7 +39,7 @@ void SetSharedState(DoorContext& ctx) {
   ctx.BackspaceChar = "\b";
   ctx.call.TimeAdjust = 0;
   machine::DateTime now = ctx.platform.clock.Now();
-  ctx.call.DoorStartMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  ctx.call.DoorStartMinutes = machine::MinutesOfDay(now);
   ctx.LastKeySeconds = machine::SecondsOfDay(now);
   ctx.ExitOnCarrierLoss = 1;
   ctx.CallerGone = 0;
@@ -59,7 +60,7 @@ void ApplyLocalDefaults(DoorContext& ctx) {
   call.NodeNumber = 1;
   call.LocalScreen = -1;
   call.LogonTime = machine::FormatHourMinute(now);
-  call.LogonMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  call.LogonMinutes = machine::MinutesOfDay(now);
   std::string date = machine::FormatDate(now);
   call.LastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
   call.BaudText = "LOCAL";
@@ -111,7 +112,7 @@ void DoorInit(DoorContext& ctx) {
   if (choices.local) {
     ApplyLocalDefaults(ctx);
   } else {
-    std::string name = dropfile::Trim(choices.config_name);
+    std::string name = machine::Trim(choices.config_name);
     if (name.empty()) NoConfigurationFile(ctx);
     ReadConfigurationAndDropFile(ctx, name);
   }

@@ -6,12 +6,12 @@
 #include "door/carrier_watch.h"
 #include "door/input_field.h"
 #include "door/output.h"
-#include "dropfile/text_rules.h"
 #include "machine/dos_files.h"
 #include "machine/dos_path.h"
 #include "machine/failure.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
+#include "machine/text.h"
 
 namespace mq::door {
 namespace {
@@ -51,7 +51,7 @@ void ShowBulletin(DoorContext& ctx) {
 
 void ShowFile(DoorContext& ctx, std::string FileName, int16_t AfterShow, int16_t NoStop) {
   (void)NoStop;  // files are always shown whole
-  FileName = dropfile::Trim(FileName);
+  FileName = machine::Trim(FileName);
   if (machine::FileExists(FileName) == 0) {
     NewLines(ctx, 1);
     Display(ctx, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);

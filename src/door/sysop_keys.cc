@@ -106,8 +106,7 @@ void CommandShell(DoorContext& ctx) {
 }
 
 int16_t ClockMinute(DoorContext& ctx) {
-  machine::DateTime now = ctx.platform.clock.Now();
-  return static_cast<int16_t>(now.hour * 60 + now.minute);
+  return machine::MinutesOfDay(ctx.platform.clock.Now());
 }
 
 void ChatLoop(DoorContext& ctx) {

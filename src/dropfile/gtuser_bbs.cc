@@ -53,7 +53,7 @@ void ReadSpeed(const std::string& field, CallRecord& call) {
 
 // Minutes from logon to now; a logon before midnight counts across it.
 int MinutesSinceLogon(int16_t logon_minutes, const machine::DateTime& now) {
-  int elapsed = MinutesOfDay(now) - logon_minutes;
+  int elapsed = machine::MinutesOfDay(now) - logon_minutes;
   return elapsed < 0 ? elapsed + 1440 : elapsed;
 }
 

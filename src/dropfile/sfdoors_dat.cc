@@ -115,7 +115,7 @@ void ParseSfdoorsDat(std::string_view bytes, const machine::DateTime& now, CallR
   call.LocalScreen = -1;
   call.LastCallDate = ShortDate(now);
   call.LogonTime = machine::FormatHourMinute(now);
-  call.LogonMinutes = MinutesOfDay(now);
+  call.LogonMinutes = machine::MinutesOfDay(now);
   call.TimesOn = 1;
   machine::AtLocation(kSfdoorsDatCode, [&] {
     std::vector<std::string> lines = ReadLines(bytes, kSfdoorsDatLines, true);

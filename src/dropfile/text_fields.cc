@@ -99,14 +99,10 @@ int16_t ComPortNumber(std::string_view com_text, int16_t code) {
   return Int16Value(com_text.substr(3));
 }
 
-int16_t MinutesOfDay(const machine::DateTime& t) {
-  return static_cast<int16_t>(t.hour * 60 + t.minute);
-}
-
 void SetValuesNotCarried(CallRecord& call, const machine::DateTime& now) {
   call.LocalScreen = -1;
   call.LogonTime = machine::FormatHourMinute(now);
-  call.LogonMinutes = MinutesOfDay(now);
+  call.LogonMinutes = machine::MinutesOfDay(now);
   call.TimesOn = 1;
   call.LastCallDate = "01-01-80";
 }

@@ -77,8 +77,6 @@ int16_t HourMinuteValue(std::string_view hh_mm);
 // The port number after the first three characters of a COM line ("COM2:" gives 2); a line too
 // short to cut them off is Failure(err::kIllegalFunctionCall, code).
 int16_t ComPortNumber(std::string_view com_text, int16_t code);
-// Minutes since midnight of a time.
-int16_t MinutesOfDay(const machine::DateTime& t);
 // What the short formats do not carry: the call shows locally, it logged on now, first call,
 // last call "01-01-80".
 void SetValuesNotCarried(CallRecord& call, const machine::DateTime& now);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/text.h"
+
 namespace mq::dropfile {
 
 // Why the bytes cannot be a text drop file ("is empty", "is not text (byte 0 at offset 7)"), or
@@ -19,11 +21,12 @@ std::optional<std::string> WhyNotText(std::string_view bytes);
 // that are not present count as empty, so the result always has max_lines entries.
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim);
 
-std::string Trim(std::string_view text);  // blanks at both ends
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
-std::string UpperCase(std::string_view text);  // ASCII letters only
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// The shared text rules, as every drop-file codec uses them.
+using machine::EqualsIgnoreCase;
+using machine::Trim;
+using machine::TrimLeft;
+using machine::TrimRight;
+using machine::UpperCase;
 
 // The decimal number at the start of the text (leading blanks skipped, what follows ignored; empty
 // or not a number gives 0), rounded to the nearest whole number, half to even.

@@ -5,12 +5,12 @@
 #include "door/input_field.h"
 #include "door/output.h"
 #include "door/show_file.h"
-#include "dropfile/text_rules.h"
 #include "game/question_file.h"
 #include "game/score.h"
 #include "machine/failure.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
+#include "machine/text.h"
 
 namespace mq::game {
 namespace {
@@ -70,10 +70,10 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
   door::InputField(ctx, static_cast<int16_t>(answer.size()), kAnswerSeconds, 7, 0, 0, "", 7, 0, 21,
                    15, 1);
   if (ctx.CallerGone == 1) return TurnsEnd::Gone;
-  std::string typed = dropfile::UpperCase(ctx.InputText);
+  std::string typed = machine::UpperCase(ctx.InputText);
   if (typed == "QUIT") return TurnsEnd::Quit;
   ++state.PlayedToday;
-  Verdict(ctx, state, n, answer, typed == dropfile::UpperCase(answer));
+  Verdict(ctx, state, n, answer, typed == machine::UpperCase(answer));
   return std::nullopt;
 }
 

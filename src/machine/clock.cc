@@ -51,5 +51,8 @@ std::string FormatHourMinute(const DateTime& t) {
 int32_t SecondsOfDay(const DateTime& t) {
   return t.hour * 3600 + t.minute * 60 + t.second;
 }
+int16_t MinutesOfDay(const DateTime& t) {
+  return static_cast<int16_t>(t.hour * 60 + t.minute);
+}
 
 }  // namespace mq::machine

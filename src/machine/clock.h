@@ -35,5 +35,6 @@ std::string FormatDate(const DateTime& t);        // mm-dd-yyyy
 std::string FormatTime(const DateTime& t);        // hh:mm:ss
 std::string FormatHourMinute(const DateTime& t);  // hh:mm
 int32_t SecondsOfDay(const DateTime& t);          // hour*3600 + minute*60 + second
+int16_t MinutesOfDay(const DateTime& t);          // hour*60 + minute
 
 }  // namespace mq::machine

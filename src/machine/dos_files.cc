@@ -18,6 +18,7 @@
 
 #include "machine/failure.h"
 #include "machine/file_errors.h"
+#include "machine/text.h"
 
 namespace mq::machine {
 
@@ -70,13 +71,6 @@ int CreateTempFile(const std::string& target, std::string& temp_path) {
   }
   errno = EEXIST;
   return -1;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) ==
-           std::toupper(static_cast<unsigned char>(y));
-  });
 }
 
 bool AllDigits(std::string_view text) {
@@ -369,7 +363,7 @@ std::optional<long> TempFileOwner(std::string_view file_name, std::string_view b
   if (!file_name.starts_with('.') || !file_name.ends_with(kEnd)) return std::nullopt;
   std::string_view inner = file_name.substr(1, file_name.size() - 1 - kEnd.size());
   if (inner.size() <= base.size() || inner[base.size()] != '.' ||
-      !EqualIgnoringCase(inner.substr(0, base.size()), base)) {
+      !EqualsIgnoreCase(inner.substr(0, base.size()), base)) {
     return std::nullopt;
   }
   std::string_view numbers = inner.substr(base.size() + 1);  // "<pid>.<serial>"

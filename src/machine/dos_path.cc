@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "machine/failure.h"
+#include "machine/text.h"
 
 namespace mq::machine {
 
@@ -28,18 +29,6 @@ bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0;
@@ -47,11 +36,11 @@ bool Exists(const std::string& path) {
 
 // The directory a drive letter stands for, without trailing separators.
 std::string DriveDirectory(char letter) {
-  std::string variable = std::string("QLWORK_DRIVE_") + Upper(letter);
+  std::string variable = std::string("QLWORK_DRIVE_") + UpperChar(letter);
   const char* value = std::getenv(variable.c_str());
   if (value == nullptr || *value == '\0') {
     throw Failure(err::kPathNotFound, 0,
-                  std::string("drive ") + Upper(letter) + ": is not mapped; set " + variable);
+                  std::string("drive ") + UpperChar(letter) + ": is not mapped; set " + variable);
   }
   std::string directory = value;
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
@@ -102,7 +91,7 @@ std::optional<std::string> MatchIgnoringCase(const std::string& directory,
   while (dirent* entry = readdir(dir)) {
     std::string_view entry_name = entry->d_name;
     if (entry_name == "." || entry_name == "..") continue;
-    if (SameIgnoringCase(entry_name, name) && (!best || entry_name < *best)) {
+    if (EqualsIgnoreCase(entry_name, name) && (!best || entry_name < *best)) {
       best = std::string(entry_name);
     }
   }

@@ -46,7 +46,7 @@ constexpr std::string_view kHelpKeys =
 }  // namespace
 
 void UpdateTimeCounters(dropfile::CallRecord& call, const machine::DateTime& now) {
-  int clock = now.hour * 60 + now.minute;
+  int clock = machine::MinutesOfDay(now);
   if (clock < call.DoorStartMinutes) clock += kMinutesPerDay;  // midnight has passed
   const int in_door = clock - call.DoorStartMinutes;
   int used = clock - call.LogonMinutes;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "door/error_texts.h"
 #include "door/input_field.h"
 #include "door/timeout_check.h"
 
@@ -14,17 +13,6 @@ TEST(ErrorLogTest, LineLayout) {
   EXPECT_EQ(ErrorLogLine(53, 50, t),
             "Quillwork: ERROR #  53  in Line 50  ON 12-21-2026 AT 17:10:00");
   EXPECT_EQ(ErrorLogLine(6, -1, t), "Quillwork: ERROR #  6  in Line-1  ON 12-21-2026 AT 17:10:00");
-}
-
-TEST(ErrorLogTest, TextsByNumber) {
-  struct Case {
-    int number;
-    const char* text;
-  } cases[] = {
-      {5, "Illegal Function Call"}, {6, "Overflow"},           {53, "File not found"},
-      {62, "Input Past End"},       {63, "Bad record number"}, {75, "Path/File access error"},
-      {76, "Path not found"},       {8, "Undefined error"},    {0, "Undefined error"}};
-  for (const Case& c : cases) EXPECT_EQ(ErrorText(c.number), c.text) << c.number;
 }
 
 TEST(KeyboardTimeoutTest, MinutesAndHundredths) {

@@ -1,8 +1,8 @@
-#include "door/error_texts.h"
+#include "machine/error_table.h"
 
 #include <array>
 
-namespace mq::door {
+namespace mq::machine {
 namespace {
 
 struct ErrorEntry {
@@ -33,4 +33,4 @@ std::string_view ErrorText(int error_number) {
   return "Undefined error";
 }
 
-}  // namespace mq::door
+}  // namespace mq::machine
