@@ -85,13 +85,8 @@ TEST(InputFieldTest, BackspaceAndDeleteEraseFromEitherSide) {
   };
   const Row rows[] = {
       {"caller's BS", "BLUX\bE\r", ""},
-      {"caller's DEL",
-       "BLUX\x7f"
-       "E\r",
-       ""},
-      {"sysop's DEL", "",
-       "BLUX\x7f"
-       "E\r"},
+      {"caller's DEL", "BLUX\177E\r", ""},
+      {"sysop's DEL", "", "BLUX\177E\r"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -182,7 +177,8 @@ TEST(InputFieldTest, KeysPastAFullFieldAfterAWaitRingAgain) {
   });
   AskAnswer(h, 3);
   EXPECT_EQ(h.ctx.InputText, "abc");
-  EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 2) << "one for de, one for fg";
+  EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 2)
+      << "one for de, one for fg";
 }
 
 TEST(InputFieldTest, KeyboardIdleLimitEndsTheCall) {

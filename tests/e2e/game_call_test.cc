@@ -242,9 +242,7 @@ TEST(GameCallTest, CallerErasesWithDeleteAndKeySequencesAreNotTyped) {
     bool right;
   };
   const Row rows[] = {
-      {"BLUX\x7f"
-       "E",
-       true},                                // DEL erases the X
+      {"BLUX\177E", true},                   // DEL erases the X
       {"MERC\x1b[AURY", true},               // cursor up
       {"HO\x1bOBNEY", true},                 // cursor down in application mode
       {"ICE\x1b[1;5C CREAM\x1b[15~", true},  // Ctrl-Right, F5
