@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "door/escape_sequence_filter.h"
 #include "dropfile/call_record.h"
 #include "machine/clock.h"
 #include "machine/input_waiter.h"
@@ -72,6 +73,9 @@ class DoorContext {
   int32_t LastKeySeconds = 0;
   int16_t SuppressNewLine = 0;
   int16_t InChat = 0;
+  // The caller's escape sequence in progress, kept for the call: one may arrive split between
+  // two reads, or between two input fields.
+  EscapeSequenceFilter caller_sequences;
 
   // Carrier state.
   int16_t ExitOnCarrierLoss = 1;

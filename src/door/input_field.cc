@@ -12,6 +12,9 @@ namespace mq::door {
 namespace {
 
 constexpr int kMaxLines = 20;
+constexpr int16_t kBackspace = 8;
+constexpr int16_t kDelete = 127;  // what most terminals send for Backspace
+constexpr int16_t kEscape = 27;
 
 // The working state of one InputField call.
 struct Field {
@@ -23,6 +26,7 @@ struct Field {
   std::vector<std::string> Lines;  // finished wrapped lines, each ending with its breaking blank
   int HeldLength = 0;
   bool refreshed = false;
+  bool bell_rung = false;  // for a key past the full field since the last wait
   int32_t last_pass_seconds = -1;
   bool done = false;
 };
@@ -63,13 +67,22 @@ void Finish(DoorContext& ctx, Field& f) {
   f.done = true;
 }
 
+// A key past the full field rings the caller's bell, once for keys that arrived together: a
+// paste into a full field costs one bell, not one per key.
+void RefuseCharacter(DoorContext& ctx, Field& f) {
+  if (f.bell_rung) return;
+  f.bell_rung = true;
+  ctx.cursor.LiteralNext = 1;
+  Display(ctx, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+}
+
 void TypeCharacter(DoorContext& ctx, Field& f, char ch, int32_t now) {
   ctx.LastKeySeconds = now;
-  ctx.cursor.LiteralNext = 1;
   if (f.MaxLen > 0 && HeldTotal(ctx, f) == f.MaxLen && f.AutoEnter == 0) {
-    Display(ctx, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    RefuseCharacter(ctx, f);
     return;
   }
+  ctx.cursor.LiteralNext = 1;
   if (f.Echo == 1) Display(ctx, std::string(1, ch), f.EchoFore, f.EchoBack, 0, 0, 0, 0, 0, 0, 0, 0);
   ctx.InputText += ch;
   WordWrap(ctx, f);
@@ -86,20 +99,25 @@ void StepBack(screen::CursorModel& cursor) {
   }
 }
 
-void Backspace(DoorContext& ctx, Field& f) {
+// Blanks the echo of the last character on both screens.
+void EraseEcho(DoorContext& ctx) {
   machine::ScreenWriter& writer = ctx.platform.local.writer;
+  if (ctx.call.LocalScreen == -1) {
+    screen::TtyBackspace(writer, ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+  } else {
+    // Without a local mirror the tracked position still has to follow the caller's cursor.
+    StepBack(ctx.cursor);
+  }
+  if (ctx.call.LocalMode == 0) SendRaw(ctx, ctx.BackspaceChar + ctx.SpaceChar + ctx.BackspaceChar);
+  writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+  writer.ShowCursor(true);
+}
+
+void Backspace(DoorContext& ctx, Field& f) {
   if (!ctx.InputText.empty()) {
-    if (ctx.call.LocalScreen == -1) {
-      screen::TtyBackspace(writer, ctx.cursor.CursorRow, ctx.cursor.CursorCol);
-    } else {
-      // Without a local mirror the tracked position still has to follow the caller's cursor.
-      StepBack(ctx.cursor);
-    }
-    if (ctx.call.LocalMode == 0)
-      SendRaw(ctx, ctx.BackspaceChar + ctx.SpaceChar + ctx.BackspaceChar);
+    // Without echo nothing was shown, so nothing is erased (the press-ENTER prompt stays whole).
+    if (f.Echo == 1) EraseEcho(ctx);
     ctx.InputText.pop_back();
-    writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
-    writer.ShowCursor(true);
   }
   if (ctx.InputText.empty() && !f.Lines.empty()) {
     ctx.InputText = f.Lines.back();
@@ -129,20 +147,37 @@ void StatusRefresh(DoorContext& ctx, Field& f, int32_t now) {
   }
 }
 
+int32_t MillisecondsOfDay(DoorContext& ctx) {
+  machine::DateTime now = ctx.platform.clock.Now();
+  return machine::SecondsOfDay(now) * 1000 + now.millisecond;
+}
+
 // Reads the caller's character of this pass: its code, 0 when nothing arrived.
 int16_t RemoteCode(DoorContext& ctx) {
   if (ctx.call.LocalMode != 0) return 0;
   int code = ctx.line.SerialReadChar();
   ServeCarrierEvent(ctx);
+  // A byte of a key's escape sequence (cursor keys, function keys) is ignored, as the escape
+  // character itself is; it is still a byte that arrived, so the next pass does not wait.
+  if (code != 0 && !ctx.caller_sequences.Keep(static_cast<uint8_t>(code), MillisecondsOfDay(ctx))) {
+    return kEscape;
+  }
   // Through FOSSIL a received "*" is dropped.
   if (ctx.UseFossil == 1 && code == '*') return 0;
   KeyCode(ctx, std::string(1, static_cast<char>(code)));
   return ctx.LastKeyCode;
 }
 
+bool IsBackspace(int16_t code) {
+  return code == kBackspace || code == kDelete;
+}
+
 void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& local, int32_t now) {
+  // Nothing from either side and nothing more waiting: the routine waits now, and the keys after
+  // the wait arrived apart from those before it.
+  if (remote == 0 && local.empty() && !ctx.line.HasBufferedInput()) f.bell_rung = false;
   int16_t local_code = local.empty() ? 0 : KeyCodeOf(local);
-  if (remote == 8 || local_code == 8) {
+  if (IsBackspace(remote) || IsBackspace(local_code)) {
     Backspace(ctx, f);
   } else if (remote == 13 || local_code == 13) {
     Finish(ctx, f);

@@ -1,5 +1,6 @@
 #include "game/question_turn.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "door/input_field.h"
@@ -17,6 +18,8 @@ namespace {
 
 using door::ClrMol;
 using door::Display;
+
+constexpr std::string_view kQuit = "QUIT";
 
 // Shows text in light grey at a fixed place, with or without the line break after it.
 void Place(door::DoorContext& ctx, const std::string& text, int16_t row, int16_t col,
@@ -38,7 +41,8 @@ void ShowMask(door::DoorContext& ctx, const std::string& answer) {
 
 void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string& answer,
              bool right) {
-  ClrMol(ctx, 21, 15, static_cast<int16_t>(answer.size()), 0);
+  // Over the whole field: what was typed may be longer than the answer.
+  ClrMol(ctx, 21, 15, AnswerFieldWidth(answer), 0);
   if (right) {
     ++state.CorrectCount;
   } else {
@@ -67,11 +71,10 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
   Place(ctx, second, 19, 5, 1);
   ShowCounters(ctx, state);
   ShowMask(ctx, answer);
-  door::InputField(ctx, static_cast<int16_t>(answer.size()), kAnswerSeconds, 7, 0, 0, "", 7, 0, 21,
-                   15, 1);
+  door::InputField(ctx, AnswerFieldWidth(answer), kAnswerSeconds, 7, 0, 0, "", 7, 0, 21, 15, 1);
   if (ctx.CallerGone == 1) return TurnsEnd::Gone;
   std::string typed = machine::UpperCase(ctx.InputText);
-  if (typed == "QUIT") return TurnsEnd::Quit;
+  if (typed == kQuit) return TurnsEnd::Quit;
   ++state.PlayedToday;
   Verdict(ctx, state, n, answer, typed == machine::UpperCase(answer));
   return std::nullopt;
@@ -85,6 +88,10 @@ TurnsEnd LimitMessage(door::DoorContext& ctx) {
 }
 
 }  // namespace
+
+int16_t AnswerFieldWidth(const std::string& answer) {
+  return static_cast<int16_t>(std::max(answer.size(), kQuit.size()));
+}
 
 std::string CounterText(int value) {
   return (value < 0 ? "" : " ") + std::to_string(value);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "door/timeout_check.h"
 #include "fakes/door_harness.h"
 #include "machine/program_end.h"
 
@@ -74,6 +77,111 @@ TEST(InputFieldTest, TimeLimitGivesMinusOneEvenWhileTyping) {
   EXPECT_LE(elapsed, 402);
 }
 
+// The caller's Backspace comes as BS or, from most terminals, as DEL; the sysop's as either too.
+TEST(InputFieldTest, BackspaceAndDeleteEraseFromEitherSide) {
+  struct Row {
+    const char* name;
+    std::string remote;
+    std::string local;
+  };
+  const Row rows[] = {
+      {"caller's BS", "BLUX\bE\r", ""},
+      {"caller's DEL", "BLUX\177E\r", ""},
+      {"sysop's DEL", "", "BLUX\177E\r"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DoorHarness h;
+    h.RemoteCall();
+    h.line.input = row.remote;
+    h.keyboard.Type(row.local);
+    AskAnswer(h, 4);
+    EXPECT_EQ(h.ctx.InputText, "BLUE");
+    EXPECT_NE(h.Sent().find("\b \b"), std::string::npos)
+        << "the X is erased on the caller's screen";
+    EXPECT_EQ(h.Sent().find('\x7f'), std::string::npos);
+    EXPECT_EQ(h.Sent().find('\a'), std::string::npos) << "the field was never full";
+    EXPECT_EQ(h.local.memory.At(21, 18).ch, 'E');
+  }
+}
+
+// Without echo (the press-ENTER prompt) nothing was shown, so erasing shows nothing either.
+TEST(InputFieldTest, BackspaceWithoutEchoSendsNothing) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "xy\x7f\b\r";
+  InputField(h.ctx, 80, 0, 0, 0, 0, "Press ENTER", 11, 0, 22, 1, 0);
+  EXPECT_EQ(h.ctx.InputText, "");
+  EXPECT_EQ(h.Sent().find('\b'), std::string::npos) << h.Sent();
+  EXPECT_EQ(std::string(h.local.memory.RowText(22).data(), 11), "Press ENTER");
+}
+
+TEST(InputFieldTest, CallersKeySequencesDoNotLandInTheAnswer) {
+  DoorHarness h;
+  h.RemoteCall();
+  // Cursor up, application cursor down, F5, Ctrl-Right and a late cursor-position report.
+  h.line.input = "M\x1b[AE\x1bOBR\x1b[15~C\x1b[1;5CU\x1b[24;80RRY\r";
+  AskAnswer(h, 7);
+  EXPECT_EQ(h.ctx.InputText, "MERCURY");
+  EXPECT_EQ(h.Sent().find('\a'), std::string::npos) << "no character of a sequence was typed";
+}
+
+// A sequence that the line delivers in two parts is dropped all the same, within one field and
+// from one field to the next; an Escape long before the next key is only an Escape.
+TEST(InputFieldTest, CallersKeySequenceSplitBetweenReads) {
+  struct Row {
+    int start_ms;  // the wait after "BL\x1b" lasts until the next whole second
+    std::string text;
+  };
+  for (const Row& row : {Row{700, "BLUE"}, Row{0, "BL[AUE"}}) {
+    SCOPED_TRACE(row.start_ms);
+    DoorHarness h({}, {2026, 12, 21, 10, 0, 0, row.start_ms});
+    h.RemoteCall();
+    h.line.input = "BL\x1b";
+    h.OnWait([&](const machine::DateTime&) {
+      if (h.line.input.empty()) h.line.input = "[AUE\r";
+    });
+    AskAnswer(h);
+    EXPECT_EQ(h.ctx.InputText, row.text);
+  }
+
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "\x1b[AOK\r";
+  h.keyboard.Type("\r");  // the sysop's Enter ends the field in the pass that reads the ESC
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "");
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "OK");
+}
+
+// A paste into a full field rings the caller's bell once, not once for every key: the cost of
+// the echo is bounded whatever the caller sends.
+TEST(InputFieldTest, KeysPastAFullFieldThatArriveTogetherRingOnce) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "abc" + std::string(100000, 'x') + "\r";
+  AskAnswer(h, 3);
+  EXPECT_EQ(h.ctx.InputText, "abc");
+  EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 1);
+  EXPECT_LT(h.Sent().size(), 200u) << "three echoes, one bell, the line break";
+}
+
+TEST(InputFieldTest, KeysPastAFullFieldAfterAWaitRingAgain) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "abcde";
+  int waits = 0;
+  h.OnWait([&](const machine::DateTime&) {
+    if (++waits == 1) h.line.input = "fg";
+    if (waits == 2) h.line.input = "\r";
+  });
+  AskAnswer(h, 3);
+  EXPECT_EQ(h.ctx.InputText, "abc");
+  EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 2)
+      << "one for de, one for fg";
+}
+
 TEST(InputFieldTest, KeyboardIdleLimitEndsTheCall) {
   DoorHarness h;
   h.RemoteCall();
@@ -82,6 +190,38 @@ TEST(InputFieldTest, KeyboardIdleLimitEndsTheCall) {
   EXPECT_NE(h.Sent().find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
   int elapsed = machine::SecondsOfDay(h.clock.Now()) - 10 * 3600;
   EXPECT_GE(elapsed, 301);
+}
+
+// The idle limit ends the call only once more than KbdTimeout seconds have passed without a key.
+TEST(InputFieldTest, KeyboardIdleLimitBoundary) {
+  struct Row {
+    int16_t kbd_timeout;
+    int32_t idle;
+    const char* message;  // nullptr: still waiting
+  };
+  const Row rows[] = {
+      {300, 299, nullptr},
+      {300, 300, nullptr},
+      {300, 301, "Keyboard timeout after 5.0 minutes . . ."},
+      {30, 300, nullptr},  // below a minute counts as 300
+      {30, 301, "Keyboard timeout after 5.0 minutes . . ."},
+      {90, 90, nullptr},
+      {90, 91, "Keyboard timeout after 1.50 minutes . . ."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.kbd_timeout) + " " + std::to_string(row.idle));
+    DoorHarness h;
+    h.RemoteCall();
+    h.ctx.KbdTimeout = row.kbd_timeout;
+    int32_t last_key = machine::SecondsOfDay(h.clock.Now()) - row.idle;
+    if (row.message == nullptr) {
+      EXPECT_NO_THROW(TimeoutCheck(h.ctx, last_key));
+      EXPECT_EQ(h.Sent(), "");
+    } else {
+      EXPECT_THROW(TimeoutCheck(h.ctx, last_key), machine::ProgramEnd);
+      EXPECT_NE(h.Sent().find(row.message), std::string::npos) << h.Sent();
+    }
+  }
 }
 
 TEST(InputFieldTest, IdleTimeIsNegativeAfterMidnight) {

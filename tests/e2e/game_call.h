@@ -183,7 +183,7 @@ class GameCall {
     ASSERT_TRUE(WaitForNth(caller_, "CORRECT", verdicts_, timeout_ms)) << "verdict " << n << Tail();
     EXPECT_EQ(LastVerdictWasRight(), right) << "question " << n;
   }
-  // QUIT fits only where the answer has four characters or more.
+  // QUIT fits at every question, also where the answer is shorter.
   void Quit(int n) {
     AwaitQuestion(n);
     caller_.Type("Quit\r");

@@ -239,6 +239,194 @@ TEST(GameCallTest, AnswerStillOpenAfter400SecondsIsMinusOneAndWrong) {
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "I"));
 }
 
+// Terminals send DEL for Backspace and escape sequences for the cursor and function keys.
+TEST(GameCallTest, CallerErasesWithDeleteAndKeySequencesAreNotTyped) {
+  struct Row {
+    std::string typed;  // at question n, the row's number
+    bool right;
+  };
+  const Row rows[] = {
+      {"BLUX\177E", true},                   // DEL erases the X
+      {"MERC\x1b[AURY", true},               // cursor up
+      {"HO\x1bOBNEY", true},                 // cursor down in application mode
+      {"ICE\x1b[1;5C CREAM\x1b[15~", true},  // Ctrl-Right, F5
+      {"JUPP\bITER", true},                  // BS erases as before
+  };
+  KnownGame game;
+  GameCall call(game.dir.Door());
+  // At the opening screen's press-ENTER prompt, which echoes nothing, erasing sends nothing.
+  ASSERT_TRUE(WaitForNth(call.caller(), kPressEnter, 1)) << call.Tail();
+  call.caller().Type("xy\x7f\b");
+  call.Open();
+  size_t first = call.Received().find(kPressEnter);
+  size_t second = call.Received().find(kPressEnter, first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(call.Received().substr(first, second - first).find('\b'), std::string::npos);
+  for (int n = 1; n <= 5; ++n) call.Answer(n, rows[n - 1].typed, rows[n - 1].right);
+  call.Quit(6);
+  call.Finish();
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 5, "CCCCC"));
+}
+
+// QUIT is four characters: at an answer of one or three it still ends the questions uncounted.
+TEST(GameCallTest, QuitAtAShortAnswerEndsTheGameWithoutCountingIt) {
+  for (const char* answered : {"CCCCC", "CCCCCI"}) {
+    int n = static_cast<int>(std::string(answered).size()) + 1;
+    SCOPED_TRACE(Known(n).answer);
+    ASSERT_LT(std::string(Known(n).answer).size(), 4u);
+    KnownGame game;
+    game.dir.Write("PLAYER.DAT", PlayerRecord(kNora, "12-20-2026", 3, answered));
+    GameCall call(game.dir.Door());
+    call.Open();
+    call.Quit(n);
+    call.Finish();
+
+    EXPECT_FALSE(call.Sent("CORRECT")) << "QUIT is not judged";
+    EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 0, answered));
+  }
+}
+
+// Keys past a full field ring the bell once for what arrives together, not once per key: a
+// paste of 100 KB costs a few bytes instead of megabytes.
+TEST(GameCallTest, PasteIntoAFullFieldSendsBackABoundedNumberOfBytes) {
+  KnownGame game;
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.AwaitQuestion(1);
+  size_t before = call.Received().size();
+  call.caller().Type("BLUE" + std::string(100000, 'E') + "\r");
+  call.AwaitVerdict(true, 1);
+  std::string answer_bytes = call.Received().substr(before);
+  size_t bells = std::count(answer_bytes.begin(), answer_bytes.end(), '\a');
+  RecordProperty("bytes_sent_back", static_cast<int>(answer_bytes.size()));
+  RecordProperty("bells", static_cast<int>(bells));
+  EXPECT_LT(answer_bytes.size(), 10000u) << bells << " bells";
+  EXPECT_GE(bells, 1u);
+  call.Quit(2);
+  call.Finish();
+
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "C"));
+}
+
+// What Display sends an ANSI colour caller: the position, the colour, the text, the reset.
+const std::string kGrey = "\x1b[0;37;40m";
+std::string Shown(int row, int col, const std::string& text, const std::string& colour = kGrey) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f" + colour + text +
+         "\x1b[0m";
+}
+// What a clear of `width` columns sends: the blanks in white on black between two moves.
+std::string Cleared(int row, int col, int width) {
+  std::string move = Shown(row, col, "", "\x1b[0;30;40m");
+  return move + "\x1b[1;37;40m" + std::string(static_cast<size_t>(width), ' ') + move;
+}
+
+// From the answer prompt to the next question, byte for byte: the echo, the line break of Enter,
+// the answer area cleared over the whole field (at least four columns, for QUIT), the score
+// field over 3 columns after a right answer and 4 after a wrong one, the counters, the verdict,
+// its clear, and the question rows cleared.
+TEST(GameCallTest, RightAndWrongAnswersSendExactlyTheseBytes) {
+  struct Row {
+    int n;
+    std::string typed;
+    bool right;
+    int correct, incorrect, score;  // after the answer
+    int field;                      // the answer field's width
+  };
+  const Row rows[] = {
+      {5, "jupiter", true, 4, 1, 80, 7},
+      {6, "1234", false, 4, 2, 67, 4},
+      {7, "cow", true, 5, 2, 71, 4},
+      {8, "ICY", false, 5, 3, 62, 4},
+  };
+  KnownGame game;
+  game.dir.Write("PLAYER.DAT", PlayerRecord(kNora, "12-20-2026", 4, "CCIC"));
+  GameCall call(game.dir.Door());
+  call.Open();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.n);
+    call.Answer(row.n, row.typed, row.right);
+    call.AwaitQuestion(row.n + 1);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::string answer = Known(row.n).answer;
+    std::string expected = Shown(21, 15, "");
+    for (size_t i = 0; i < row.typed.size(); ++i)
+      expected += Shown(21, static_cast<int>(15 + i), row.typed.substr(i, 1));
+    std::string word = row.right ? "CORRECT" : "INCORRECT";
+    int question = static_cast<int>(std::string(Known(row.n).text).size());
+    expected += "\r\n" + Cleared(21, 15, row.field) + Cleared(21, 66, row.right ? 3 : 4) +
+                Shown(21, 48, " " + std::to_string(row.correct)) + "\r\n" +
+                Shown(21, 57, " " + std::to_string(row.incorrect)) + "\r\n" +
+                Shown(21, 66, " " + std::to_string(row.score)) + "\r\n" + Shown(21, 15, word) +
+                "\r\n" + Cleared(21, 15, static_cast<int>(word.size())) + Cleared(18, 5, question) +
+                Cleared(19, 5, question) + Shown(18, 5, Known(row.n + 1).text);
+    // The bytes after the last star of the mask.
+    std::string last_star = Shown(21, 14 + static_cast<int>(answer.size()), "*");
+    size_t asked = call.Received().find(Shown(18, 5, Known(row.n).text));
+    ASSERT_NE(asked, std::string::npos);
+    size_t from = call.Received().find(last_star, asked);
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(call.Received().substr(from + last_star.size(), expected.size()), expected);
+  }
+  call.Quit(9);
+  call.Finish();
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 4, "CCICCICI"));
+}
+
+// The answer is compared whole: blanks around it in the question file count, nothing is trimmed.
+TEST(GameCallTest, AnswersWithBlanksAroundThemAreComparedWithTheirBlanks) {
+  struct Row {
+    const char* answer;  // quoted in the question file
+    const char* typed;
+    bool right;
+  };
+  const Row rows[] = {
+      {" BLUE", " blue", true}, {" BLUE", "BLUE", false},  {" BLUE", "BLUE ", false},
+      {"BLUE ", "BLUE ", true}, {"BLUE ", "BLUE", false},  {" RED ", " Red ", true},
+      {" RED ", "RED", false},  {"  SEA", "SEA  ", false}, {"  SEA", "  SEA", true},
+  };
+  constexpr int kRows = sizeof rows / sizeof rows[0];
+  auto question = [](int n) { return "Blank question number " + std::to_string(n) + "?"; };
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  std::string file = std::to_string(kRows) + "\r\n";
+  for (int n = 1; n <= kRows; ++n) file += question(n) + ",\"" + rows[n - 1].answer + "\"\r\n";
+  dir.Write("MARBLEQ.DAT", file);
+  GameCall call(dir.Door());
+  call.Open();
+  for (int n = 1; n <= kRows; ++n) {
+    SCOPED_TRACE(question(n));
+    ASSERT_TRUE(call.caller().WaitForText(question(n))) << call.Tail();
+    call.caller().Type(std::string(rows[n - 1].typed) + "\r");
+    call.AwaitVerdict(rows[n - 1].right, n);
+  }
+  call.AwaitLimitMessage();
+  call.Finish();
+}
+
+// Text that the question screen leaves on rows 18 and 19 is cleared under every passed-over
+// question, on both rows and over the question's width only, before the first question asked.
+TEST(GameCallTest, PassedOverQuestionsClearRows18And19OverTheirWidth) {
+  KnownGame game;
+  std::string row18, row19;
+  for (int i = 0; i < 8; ++i) row18 += "ABCDEFGHIJ", row19 += "0123456789";
+  game.dir.Write("TIMEL.ANS", "\x1b[2J\x1b[18;1H" + row18 + "\x1b[19;1H" + row19);
+  game.dir.Write("PLAYER.DAT", PlayerRecord(kNora, "12-20-2026", 2, "CI"));
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.AwaitQuestion(3);
+  // Questions 1 and 2 were passed over; the longer of them has 42 characters (columns 5 to 46).
+  ASSERT_EQ(std::string(Known(2).text).size(), 42u);
+  std::string question = Known(3).text;
+  EXPECT_EQ(
+      ScreenCells(call.caller(), 18, 1, 80),
+      row18.substr(0, 4) + question + std::string(42 - question.size(), ' ') + row18.substr(46));
+  EXPECT_EQ(ScreenCells(call.caller(), 19, 1, 80),
+            row19.substr(0, 4) + std::string(42, ' ') + row19.substr(46));
+  call.Quit(3);
+  call.Finish();
+}
+
 TEST(GameCallTest, CompletedCycleStartsAgainAtQuestionOneWithTheOldTotalsOnScreen) {
   KnownGame game;
   game.dir.Write("PLAYER.DAT", PlayerRecord(kNora, "12-20-2026", 4, "CCCCCCCCCIII", "x"));

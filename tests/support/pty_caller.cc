@@ -239,6 +239,9 @@ void PtyCaller::Reap() {
 
 void PtyCaller::Type(std::string_view bytes) {
   long deadline = NowMs() + kCallerPatienceMs;
+  // A long text must not block in write() either: the program sends while it reads.
+  int flags = caller_ >= 0 ? fcntl(caller_, F_GETFL) : -1;
+  if (flags >= 0) fcntl(caller_, F_SETFL, flags | O_NONBLOCK);
   while (!bytes.empty() && caller_ >= 0 && NowMs() < deadline) {
     // Keep reading while writing: the program may be waiting for room to send to us.
     pollfd line{caller_, POLLIN | POLLOUT, 0};
@@ -255,6 +258,7 @@ void PtyCaller::Type(std::string_view bytes) {
       if (n < 0 && errno != EINTR && errno != EAGAIN) break;
     }
   }
+  if (flags >= 0 && caller_ >= 0) fcntl(caller_, F_SETFL, flags);
 }
 
 bool PtyCaller::WaitUntil(const std::function<bool()>& seen, int timeout_ms) {

@@ -1,0 +1,28 @@
+#pragma once
+// Takes the escape sequences that a caller's terminal sends for cursor keys, function keys and
+// the like out of the caller's keys: a control sequence (ESC [, parameter and intermediate bytes,
+// a final byte) or a single shift (ESC O and one byte) is dropped whole, also when it arrives
+// split between reads. The escape character alone is dropped too; the byte after it, when it
+// starts no sequence, counts by itself. Pure: bytes and times in, keep or drop out.
+#include <cstdint>
+
+namespace mq::door {
+
+class EscapeSequenceFilter {
+ public:
+  // A terminal sends the bytes of one key together. A byte that comes this long after the last
+  // one of an unfinished sequence starts afresh: the caller pressed Escape and typed on later.
+  static constexpr int32_t kSequenceMilliseconds = 500;
+
+  // True when `byte`, received at `ms_of_day` (milliseconds since midnight), is a key by itself;
+  // false when it is part of an escape sequence.
+  bool Keep(uint8_t byte, int32_t ms_of_day);
+
+ private:
+  enum class State { kText, kEscape, kControl, kSingleShift };
+
+  State state_ = State::kText;
+  int32_t last_ms_ = 0;
+};
+
+}  // namespace mq::door

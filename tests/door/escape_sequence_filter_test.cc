@@ -1,0 +1,94 @@
+#include "door/escape_sequence_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace mq::door {
+namespace {
+
+// The bytes that `filter` keeps of `bytes`, all received at `ms_of_day`.
+std::string Kept(EscapeSequenceFilter& filter, const std::string& bytes, int32_t ms_of_day = 0) {
+  std::string kept;
+  for (char c : bytes) {
+    if (filter.Keep(static_cast<uint8_t>(c), ms_of_day)) kept += c;
+  }
+  return kept;
+}
+
+TEST(EscapeSequenceFilterTest, DropsKeySequencesWholeAndKeepsText) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string kept;
+  };
+  const Row rows[] = {
+      {"plain text", "BLUE 7!", "BLUE 7!"},
+      {"control keys pass", "AB\b\x7f\r", "AB\b\x7f\r"},
+      {"cursor up", "ME\x1b[ARCURY", "MERCURY"},
+      {"all four cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", ""},
+      {"application cursor keys", "HO\x1bOBNEY", "HONEY"},
+      {"function keys", "\x1bOP\x1b[15~\x1b[21~X", "X"},
+      {"parameters and intermediates", "A\x1b[1;5C\x1b[?25h\x1b[2 qB", "AB"},
+      {"late cursor-position report", "\x1b[24;80RYES", "YES"},
+      {"escape alone", "\x1b", ""},
+      {"escape then a letter", "\x1bX", "X"},
+      {"escape twice", "\x1b\x1b[AZ", "Z"},
+      {"enter inside a sequence ends it", "\x1b[1\rA", "\rA"},
+      {"escape inside a sequence starts the next", "\x1b[1\x1b[BC", "C"},
+      {"delete inside a sequence counts", "\x1b[\x7f", "\x7f"},
+      {"enter after a single shift counts", "\x1bO\r", "\r"},
+      {"high bytes end a sequence", "\x1b[\x9b", "\x9b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EscapeSequenceFilter filter;
+    EXPECT_EQ(Kept(filter, row.bytes), row.kept);
+  }
+}
+
+// The state stays between reads and between input fields: the filter is kept for the call.
+TEST(EscapeSequenceFilterTest, SequenceSplitBetweenReadsIsStillDropped) {
+  for (const char* first : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO"}) {
+    SCOPED_TRACE(first);
+    EscapeSequenceFilter filter;
+    std::string head(first);
+    std::string rest = head == "\x1bO" ? "AE" : (head == "\x1b" ? "[AE" : "5DE");
+    EXPECT_EQ(Kept(filter, "BLU" + head, 1000), "BLU");
+    EXPECT_EQ(Kept(filter, rest, 1000 + EscapeSequenceFilter::kSequenceMilliseconds), "E");
+  }
+}
+
+// Escape pressed by itself and typing later: "OHIO" is not a single shift and "OH" is kept.
+TEST(EscapeSequenceFilterTest, UnfinishedSequenceExpiresAndTheNextByteCounts) {
+  struct Row {
+    int32_t escape_at;
+    int32_t typed_at;
+    std::string kept;
+  };
+  constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
+  const Row rows[] = {
+      {5000, 5000 + kLimit, "IO"},
+      {5000, 5000 + kLimit + 1, "OHIO"},
+      {86399900, 86399900 + kLimit - 86400000, "IO"},        // across midnight, in time
+      {86399900, 86399900 + kLimit + 1 - 86400000, "OHIO"},  // across midnight, too late
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed_at);
+    EscapeSequenceFilter filter;
+    EXPECT_EQ(Kept(filter, "\x1b", row.escape_at), "");
+    EXPECT_EQ(Kept(filter, "OHIO", row.typed_at), row.kept);
+  }
+}
+
+TEST(EscapeSequenceFilterTest, ExpiryCountsFromTheLastByteOfTheSequence) {
+  constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
+  EscapeSequenceFilter filter;
+  EXPECT_EQ(Kept(filter, "\x1b", 0), "");
+  EXPECT_EQ(Kept(filter, "[", kLimit), "");
+  EXPECT_EQ(Kept(filter, "2", 2 * kLimit), "");
+  EXPECT_EQ(Kept(filter, "~A", 3 * kLimit), "A");
+}
+
+}  // namespace
+}  // namespace mq::door
