@@ -43,12 +43,6 @@ machine::CallerLine RemoteCallerLines(const std::string& drop_file_line) {
   return lines;
 }
 
-// Waits through a waiter made once the line exists.
-struct LateWaiter final : machine::InputWaiter {
-  machine::InputWaiter* inner = nullptr;
-  void WaitForInput(int ms) override { inner->WaitForInput(ms); }
-};
-
 // What the call leaves for standard error, written once the sysop's terminal is back as found.
 struct ErrorReport {
   std::string lines;
@@ -65,18 +59,19 @@ int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
   machine::TerminalKeyboard keyboard(*terminal);
   machine::TerminalShell shell(*terminal);
   std::unique_ptr<machine::EndpointOpener> opener = machine::MakeSystemEndpointOpener();
+  machine::SerialLine line(*opener);
   machine::SystemClock clock(present);
-  LateWaiter waiter;
+  machine::PollWaiter waiter(line, keyboard, present);
   door::DoorContext ctx(
-      door::Platform{clock, *opener, keyboard, waiter, shell, local, machine::GetDosVersion},
+      door::Platform{clock, *opener, line, keyboard, waiter, shell, local, machine::GetDosVersion},
       command_line);
   ctx.platform.choose_sysop_screen = [&](bool remote_call, const std::string& drop_file_line) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
     terminal->Attach(report.caller);
   };
-  ctx.platform.report_error = [&](const std::string& line) { report.lines += line + "\n"; };
-  machine::PollWaiter poll_waiter(ctx.line, keyboard, present);
-  waiter.inner = &poll_waiter;
+  ctx.platform.report_error = [&](const std::string& error_line) {
+    report.lines += error_line + "\n";
+  };
   try {
     door::RunDoor(ctx, [&] { game::RunGame(ctx); });
   } catch (const machine::ProgramEnd&) {

@@ -8,7 +8,7 @@ namespace mq::door {
 
 DoorContext::DoorContext(Platform p, std::string command_line)
     : platform(std::move(p)),
-      line(platform.opener),
+      line(platform.line),
       CommandLine(std::move(command_line)),
       screen_{call,      cursor,      line,      platform.local, platform.clock,
               DoorTitle, DoorVersion, InputText, HelpLineShown} {}

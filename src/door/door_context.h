@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "door/escape_sequence_filter.h"
 #include "dropfile/call_record.h"
@@ -23,7 +24,8 @@ namespace mq::door {
 // The platform the door runs on: the real machine in the program, fakes in unit tests.
 struct Platform {
   machine::Clock& clock;
-  machine::EndpointOpener& opener;
+  machine::EndpointOpener& opener;  // maps a port to the line a drop file names
+  machine::SerialLine& line;        // the caller's line, made on `opener`
   machine::LocalKeyboard& keyboard;
   machine::InputWaiter& waiter;
   machine::LocalShell& shell;
@@ -41,6 +43,9 @@ struct Platform {
   std::function<bool()> hangup_signalled = machine::HangupSignalled;
 };
 
+// The escape character: the chat's end, and the start of the cursor-position request.
+inline constexpr std::string_view kEscChar = "\x1b";
+
 class DoorContext;
 // Handles a local key code during input (the sysop keys).
 using SysopKeyHandler = std::function<void(DoorContext&, int16_t key_code)>;
@@ -52,7 +57,7 @@ class DoorContext {
   DoorContext& operator=(const DoorContext&) = delete;
 
   Platform platform;
-  machine::SerialLine line;
+  machine::SerialLine& line;
 
   // Set by the game before DoorInit.
   std::string DoorTitle, DoorVersion, DoorShortName;
@@ -63,9 +68,6 @@ class DoorContext {
 
   dropfile::CallRecord call;
   screen::CursorModel cursor;
-
-  // Shared strings set at start-up.
-  std::string CrLf, EscChar, SpaceChar, BackspaceChar;
 
   // Input state.
   std::string InputText;

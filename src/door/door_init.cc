@@ -33,10 +33,6 @@ void CheckOperatingSystem(DoorContext& ctx) {
 }
 
 void SetSharedState(DoorContext& ctx) {
-  ctx.CrLf = "\r\n";
-  ctx.EscChar = "\x1b";
-  ctx.SpaceChar = " ";
-  ctx.BackspaceChar = "\b";
   ctx.call.TimeAdjust = 0;
   machine::DateTime now = ctx.platform.clock.Now();
   ctx.call.DoorStartMinutes = machine::MinutesOfDay(now);

@@ -12,6 +12,8 @@ namespace mq::door {
 namespace {
 
 constexpr int kMaxLines = 20;
+// Backspace, blank, backspace: the caller's terminal erases the cell before its cursor.
+constexpr std::string_view kEraseBackward = "\b \b";
 constexpr int16_t kBackspace = 8;
 constexpr int16_t kDelete = 127;  // what most terminals send for Backspace
 constexpr int16_t kEscape = 27;
@@ -108,7 +110,7 @@ void EraseEcho(DoorContext& ctx) {
     // Without a local mirror the tracked position still has to follow the caller's cursor.
     StepBack(ctx.cursor);
   }
-  if (ctx.call.LocalMode == 0) SendRaw(ctx, ctx.BackspaceChar + ctx.SpaceChar + ctx.BackspaceChar);
+  if (ctx.call.LocalMode == 0) SendRaw(ctx, kEraseBackward);
   writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   writer.ShowCursor(true);
 }
@@ -214,7 +216,7 @@ bool Pass(DoorContext& ctx, Field& f) {
     ctx.LastKeySeconds = now;
     KeyCode(ctx, local);
     if (ctx.sysop_keys) ctx.sysop_keys(ctx, ctx.LastKeyCode);
-    if (f.done || ctx.InputText == ctx.EscChar) return true;
+    if (f.done || ctx.InputText == kEscChar) return true;
   }
   if (f.TimeLimit != 0 && now - f.entry_seconds > std::abs(f.TimeLimit)) {
     ctx.InputText = "-1";
@@ -263,7 +265,7 @@ void InputField(DoorContext& ctx, int16_t MaxLen, int32_t TimeLimit, int16_t Ech
   Display(ctx, Prompt, PromptFore, PromptBack, 0, 0, PromptRow, PromptCol, 0, 0, 0, 1);
   while (!f.done) {
     bool busy = Pass(ctx, f);
-    if (f.done || ctx.InputText == ctx.EscChar) break;
+    if (f.done || ctx.InputText == kEscChar) break;
     if (!busy) WaitForNextPass(ctx);
   }
 }

@@ -114,7 +114,7 @@ void ChatLoop(DoorContext& ctx) {
     InputField(ctx, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
     ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
     // A caller who hangs up ends the chat: the input returns at once from then on.
-  } while (ctx.InputText != ctx.EscChar && ctx.CallerGone == 0);
+  } while (ctx.InputText != kEscChar && ctx.CallerGone == 0);
 }
 
 void Chat(DoorContext& ctx) {
@@ -162,7 +162,7 @@ constexpr SysopKey kSysopKeys[] = {
     {key::kRight, [](DoorContext& c) { AdjustLevel(c, 1); }},
     {key::kEscape,
      [](DoorContext& c) {
-       if (c.InChat == 1) c.InputText = c.EscChar;
+       if (c.InChat == 1) c.InputText = kEscChar;
      }},
     {key::kHome, [](DoorContext& c) { HelpLine(c); }},
     {key::kF3, [](DoorContext& c) { ToggleAndShowHelp(c, c.call.PrinterOn); }},

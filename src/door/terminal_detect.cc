@@ -24,7 +24,7 @@ void DetectTerminal(DoorContext& ctx) {
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
     ctx.line.SerialPurgeInput();
-    SendRaw(ctx, ctx.EscChar + "[6n");
+    SendRaw(ctx, std::string(kEscChar) + "[6n");
     machine::DelaySeconds(ctx.platform.clock, 2);
     bool ansi = AnsweredLikeAnsi(ctx);
     ServeCarrierEvent(ctx);

@@ -37,11 +37,8 @@ machine::LockWait GameLockWait(door::DoorContext& ctx) {
                            kLockWaitSeconds};
 }
 
-void NameTheDoor(door::DoorContext& ctx) {
-  ctx.DoorTitle = "MARBLE QUIZ";
-  ctx.DoorVersion = "V.1.0A";
-  ctx.DoorShortName = "MARBLEQ";
-  ctx.KbdTimeout = 300;
+// The game's own parts of the door library: the sysop keys and the top-ten bulletin's name.
+void WireTheGame(door::DoorContext& ctx) {
   ctx.sysop_keys = door::HandleSysopKey;
   ctx.read_bulletin_name = [&ctx](std::string& BulletinName) {
     return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, BulletinName, GameLockWait(ctx)) ==
@@ -108,8 +105,16 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
 
 }  // namespace
 
+void NameTheDoor(door::DoorContext& ctx) {
+  ctx.DoorTitle = "MARBLE QUIZ";
+  ctx.DoorVersion = "V.1.0A";
+  ctx.DoorShortName = "MARBLEQ";
+  ctx.KbdTimeout = 300;
+}
+
 void RunGame(door::DoorContext& ctx) {
   NameTheDoor(ctx);
+  WireTheGame(ctx);
   door::DoorInit(ctx);
   door::DetectTerminal(ctx);
   ctx.ExitOnCarrierLoss = 0;

@@ -11,6 +11,7 @@
 #include "fakes/fake_keyboard.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_waiter.h"
+#include "game/game_flow.h"
 #include "machine/local_screen.h"
 
 namespace mq::fakes {
@@ -21,21 +22,15 @@ class DoorHarness {
                        machine::DateTime start = {2026, 12, 21, 10, 0, 0, 0})
       : clock(start),
         opener(line),
+        serial_line(opener),
         waiter(clock),
-        ctx(door::Platform{clock, opener, keyboard, waiter, shell, local,
+        ctx(door::Platform{clock, opener, serial_line, keyboard, waiter, shell, local,
                            [this](int16_t& major, int16_t& minor) {
                              major = dos_major;
                              minor = 0;
                            }},
             std::move(command_line)) {
-    ctx.DoorTitle = "MARBLE QUIZ";
-    ctx.DoorVersion = "V.1.0A";
-    ctx.DoorShortName = "MARBLEQ";
-    ctx.KbdTimeout = 300;
-    ctx.CrLf = "\r\n";
-    ctx.EscChar = "\x1b";
-    ctx.SpaceChar = " ";
-    ctx.BackspaceChar = "\b";
+    game::NameTheDoor(ctx);
     ctx.read_bulletin_name = [this](std::string& name) {
       return bulletin::ReadTopTenBulletinName(ctx.DoorShortName, name,
                                               machine::LockWait{clock, {}}) ==
@@ -73,6 +68,7 @@ class DoorHarness {
   FakeLineState line;
   FakeClock clock;
   FakeOpener opener;
+  machine::SerialLine serial_line;
   FakeKeyboard keyboard;
   FakeWaiter waiter;
   FakeShell shell;
