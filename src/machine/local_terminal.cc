@@ -108,8 +108,8 @@ CallerLine CallerLineOf(std::string_view endpoint) {
 bool ReachesCaller(int fd, const CallerLine& caller) {
   struct stat mine {};
   if (fstat(fd, &mine) != 0) return true;  // cannot tell: never risk the caller's screen
-  const std::optional<DeviceNumber> terminal =
-      isatty(fd) ? TerminalDevice(fd) : std::optional<DeviceNumber>();
+  std::optional<DeviceNumber> terminal;
+  if (isatty(fd)) terminal = TerminalDevice(fd);
   for (int descriptor : caller.descriptors) {
     struct stat theirs {};
     if (fstat(descriptor, &theirs) == 0 && SameFile(mine, theirs)) return true;
