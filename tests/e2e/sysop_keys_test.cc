@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "e2e/game_dir.h"
-#include "support/caller_screen.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_screen.h"
 #include "support/tmux_session.h"
 
 namespace mq::testing {
@@ -82,13 +82,13 @@ class SysopSession {
     while (received_.find(text, from) == std::string::npos && NowMs() < deadline) ServeCaller(50);
     return received_.find(text, from) != std::string::npos;
   }
-  bool WaitForCallerScreen(const std::function<bool(const CallerScreen&)>& done) {
+  bool WaitForCallerScreen(const std::function<bool(const TerminalScreen&)>& done) {
     const long deadline = NowMs() + kPatienceMs;
     while (!done(screen_) && NowMs() < deadline) ServeCaller(50);
     return done(screen_);
   }
   bool WaitForCallerScreen(const std::string& text) {
-    return WaitForCallerScreen([&](const CallerScreen& screen) { return screen.Shows(text); });
+    return WaitForCallerScreen([&](const TerminalScreen& screen) { return screen.Shows(text); });
   }
   // Waits until `text` has arrived `count` times.
   bool WaitForCallerNth(const std::string& text, int count) {
@@ -104,7 +104,7 @@ class SysopSession {
     return seen();
   }
   const std::string& Received() const { return received_; }
-  const CallerScreen& Screen() const { return screen_; }
+  const TerminalScreen& Screen() const { return screen_; }
 
   // Takes what the door sent for up to `ms`, answering its terminal requests.
   void ServeCaller(int ms) {
@@ -160,7 +160,7 @@ class SysopSession {
     }
   } pty_;
   std::string received_;
-  CallerScreen screen_;
+  TerminalScreen screen_;
   TmuxSession tmux_;
 };
 
@@ -277,7 +277,7 @@ TEST(SysopKeysTmuxTest, ChatBothWays) {
     return p.find("Sysop CHAT") == std::string::npos && p.find("ma") != std::string::npos;
   });
   EXPECT_EQ(pane.find("Sysop CHAT"), std::string::npos) << pane;
-  auto answer_back = [](const CallerScreen& screen) {
+  auto answer_back = [](const TerminalScreen& screen) {
     return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
            screen.Shows("What is the capital city of France?");
   };

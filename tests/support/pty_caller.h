@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/caller_screen.h"
+#include "support/terminal_screen.h"
 
 namespace mq::testing {
 
@@ -74,7 +74,7 @@ class PtyCaller {
   void Collect(int milliseconds);
 
   const std::string& Received() const { return received_; }
-  const CallerScreen& Screen() const { return screen_; }
+  const TerminalScreen& Screen() const { return screen_; }
   // What the program wrote to its standard output and error (not the caller's line).
   const std::string& ProgramOutput() const { return program_output_; }
 
@@ -120,7 +120,7 @@ class PtyCaller {
   std::optional<ExitStatus> exit_status_;
   std::string received_;
   std::string program_output_;
-  CallerScreen screen_;
+  TerminalScreen screen_;
   bool answer_requests_ = true;
   int answer_only_ = 0;
   int requests_seen_ = 0;
