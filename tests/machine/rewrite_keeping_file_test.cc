@@ -10,12 +10,15 @@
 
 #include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "support/error_number.h"
 #include "support/file_flags.h"
 #include "support/scratch_dir.h"
 
 namespace mq::machine {
 namespace {
 
+using testing::EntryCount;
+using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::RunUnprivileged;
 using testing::ScopedImmutable;
@@ -29,21 +32,6 @@ struct stat StatOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
   return info;
-}
-
-int EntryCount(const std::string& dir) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
-  return count;
-}
-
-int FailureNumberOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& failure) {
-    return failure.error_number();
-  }
-  return 0;
 }
 
 TEST(RewriteKeepingFileTest, FileOfItsOwnIsReplacedThroughANewFile) {
@@ -95,7 +83,7 @@ TEST(RewriteKeepingFileTest, DirectoryClosedToTheDoorStillGetsTheFileRewritten) 
   chmod(path.c_str(), 0666);
   chmod(dir.path().c_str(), 0555);
   int status =
-      RunUnprivileged([&] { return FailureNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
+      RunUnprivileged([&] { return ErrorNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
   chmod(dir.path().c_str(), 0755);
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, 0);
@@ -127,7 +115,7 @@ TEST(RewriteKeepingFileTest, FileThatCannotBeWrittenStaysAsItWas) {
   {
     ScopedImmutable frozen(path);  // a new file can be made beside it, but no rename over it
     if (!frozen.ok()) GTEST_SKIP() << "no immutable attribute here";
-    EXPECT_EQ(FailureNumberOf([&] { RewriteKeepingFile(path, kNew); }), err::kPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile(path, kNew); }), err::kPermissionDenied);
   }
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(EntryCount(dir.path()), 1);
@@ -135,7 +123,7 @@ TEST(RewriteKeepingFileTest, FileThatCannotBeWrittenStaysAsItWas) {
   chmod(path.c_str(), 0444);
   chmod(dir.path().c_str(), 0555);
   int status =
-      RunUnprivileged([&] { return FailureNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
+      RunUnprivileged([&] { return ErrorNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
   chmod(dir.path().c_str(), 0755);
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, err::kPermissionDenied);
@@ -146,9 +134,9 @@ TEST(RewriteKeepingFileTest, MissingFileIsCreatedAndAMissingDirectoryIsPathNotFo
   ScratchDir dir;
   RewriteKeepingFile(dir / "DOOR.SYS", kNew);
   EXPECT_EQ(ReadFile(dir / "DOOR.SYS"), kNew);
-  EXPECT_EQ(FailureNumberOf([&] { RewriteKeepingFile(dir / "NO/DOOR.SYS", kNew); }),
+  EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile(dir / "NO/DOOR.SYS", kNew); }),
             err::kPathNotFound);
-  EXPECT_EQ(FailureNumberOf([&] { RewriteKeepingFile("", kNew); }), err::kBadFileName);
+  EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile("", kNew); }), err::kBadFileName);
 }
 
 TEST(RewriteKeepingFileTest, SymbolicLinkRewritesTheFileItNames) {

@@ -26,6 +26,9 @@ enum class CallerLine {
   kSocket,     // a connected socket inherited as descriptor `socket_descriptor`
 };
 
+// The library that gives a program the clock of a test (LD_PRELOAD, FAKETIME).
+inline constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
 // The program's clock under libfaketime: starts at `start` and runs `speed` times as fast
 // (its poll() and sleep timeouts shrink by the same factor).
 struct FakeTime {
@@ -125,5 +128,14 @@ class PtyCaller {
   int answer_only_ = 0;
   int requests_seen_ = 0;
 };
+
+// How many times `part` stands in `text` (overlapping ones too).
+int Occurrences(std::string_view text, std::string_view part);
+// Collects what arrives until `seen` holds; false when it still does not at the deadline.
+bool Eventually(PtyCaller& caller, const std::function<bool()>& seen,
+                int timeout_ms = kCallerPatienceMs);
+// Waits until `text` has arrived `count` times in all.
+bool WaitForNth(PtyCaller& caller, std::string_view text, int count,
+                int timeout_ms = kCallerPatienceMs);
 
 }  // namespace mq::testing
