@@ -89,7 +89,7 @@ struct TerminalScreen::Events {
     ++static_cast<TerminalScreen*>(self)->bells_;
     return 1;
   }
-  static const VTermScreenCallbacks* Screen() {
+  static const VTermScreenCallbacks* Callbacks() {
     static const VTermScreenCallbacks callbacks = [] {
       VTermScreenCallbacks screen{};
       screen.settermprop = &OnProperty;
@@ -104,7 +104,7 @@ TerminalScreen::TerminalScreen() : vterm_(vterm_new(kRows, kColumns)) {
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &Events::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_set_callbacks(screen_, Events::Screen(), this);
+  vterm_screen_set_callbacks(screen_, Events::Callbacks(), this);
   vterm_screen_reset(screen_, 1);
 }
 
