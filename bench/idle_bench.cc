@@ -13,23 +13,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/game_dir.h"
 #include "support/pty_caller.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using mq::testing::CallerOptions;
+using mq::testing::GameDir;
+using mq::testing::kPressEnter;
 using mq::testing::PtyCaller;
+using mq::testing::WaitForNth;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKeystrokes = 200;
-constexpr char kPressEnter[] = "to Continue";
 constexpr char kAnswerPrompt[] = "\x1b[21;15f";
 // A typed letter comes back as its Display sequence, ending with the letter and a reset.
 constexpr char kLetterEchoEnd[] = "a\x1b[0m";
@@ -40,31 +41,6 @@ int IdleSeconds() {
   int seconds = value ? std::atoi(value) : 60;
   return seconds > 0 ? seconds : 60;
 }
-
-// A temporary game directory with the sample's files and its DOOR.SYS.
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "mq-idle-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::path sample = fs::path(MQ_SOURCE_DIR) / "sample";
-    for (const char* name : {"MARBLEQ.DAT", "TIMEO.ANS", "TIMEL.ANS", "MARBLEQ.CFG"}) {
-      fs::copy_file(sample / name, path_ / name);
-    }
-    fs::copy_file(sample / "dropfiles" / "DOOR.SYS", path_ / "DOOR.SYS");
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 // Processor time the process has run, in seconds: the scheduler's nanosecond count when the
 // kernel keeps one, else user plus system time in clock ticks.
@@ -90,21 +66,6 @@ double ProcessSeconds(pid_t pid) {
   if (fields.size() < 13) return 0;
   double ticks = std::stod(fields[11]) + std::stod(fields[12]);  // utime, stime
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-bool WaitForNth(PtyCaller& caller, const std::string& text, int count) {
-  auto seen = [&] {
-    int n = 0;
-    for (size_t at = caller.Received().find(text); at != std::string::npos;
-         at = caller.Received().find(text, at + 1)) {
-      ++n;
-    }
-    return n >= count;
-  };
-  for (int waited = 0; waited < mq::testing::kCallerPatienceMs && !seen(); waited += 100) {
-    caller.Collect(100);
-  }
-  return seen();
 }
 
 // Writes one byte to the pty master and reads until `echo_end` has arrived; the microseconds
@@ -138,11 +99,10 @@ double ChildrenSeconds() {
 }
 
 int Run() {
-  BenchDir dir;
-  CallerOptions options;
-  options.program = MQ_MARBLEQ_BINARY;
-  options.args = {"MARBLEQ.CFG", "/FD"};
-  options.working_directory = dir.path();
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  CallerOptions options = dir.Door();
+  options.fake_time.reset();  // the real clock: the door's own timeouts, as a sysop has them
   PtyCaller caller(options);
 
   if (!WaitForNth(caller, kPressEnter, 1)) {

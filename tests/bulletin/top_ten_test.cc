@@ -14,6 +14,7 @@
 
 #include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "support/error_number.h"
 #include "support/lock_probe.h"
 #include "support/scratch_dir.h"
 
@@ -21,6 +22,8 @@ namespace mq::bulletin {
 namespace {
 
 using testing::CurrentDir;
+using testing::ErrorNumberOf;
+using testing::KillMidway;
 using testing::ReadFile;
 using testing::RunUnprivileged;
 using testing::ScratchDir;
@@ -33,15 +36,6 @@ std::string NoNameRows(int count, const std::string& row = " 0 ,NO NAME\r\n") {
   std::string rows;
   for (int i = 0; i < count; ++i) rows += row;
   return rows;
-}
-
-int FailureNumberOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const machine::Failure& failure) {
-    return failure.error_number();
-  }
-  return 0;
 }
 
 class TopTenFilesTest : public ::testing::Test {
@@ -171,7 +165,7 @@ TEST_F(TopTenFilesTest, DataFileShorterThanTenBytesIsDeletedAndCreatedAnew) {
 TEST_F(TopTenFilesTest, DataFileWithTooFewLinesIsAFailureAndIsKept) {
   const std::string short_list = "MARBLEQ.BLT\r\n 85 ,John Smith\r\n";
   WriteFile("MARBLEQ.BUL", short_list);
-  EXPECT_EQ(FailureNumberOf([&] { Update(70, "JOHN SMITH"); }), machine::err::kInputPastEnd);
+  EXPECT_EQ(ErrorNumberOf([&] { Update(70, "JOHN SMITH"); }), machine::err::kInputPastEnd);
   EXPECT_EQ(ReadFile("MARBLEQ.BUL"), short_list);
   EXPECT_FALSE(std::filesystem::exists("MARBLEQ.BLT"));
 }
@@ -200,7 +194,7 @@ TEST_F(TopTenFilesTest, BulletinPathThatCannotBeCreatedChangesNothing) {
   for (const std::string& bulletin : {std::string("Q:\\BBS\\BLT5.TXT"), dir_ / "NO/BLT5.TXT"}) {
     const std::string list = bulletin + "\r\n 85 ,John Smith\r\n" + NoNameRows(9);
     WriteFile("MARBLEQ.BUL", list);
-    EXPECT_EQ(FailureNumberOf([&] { Update(90, "MARY JONES"); }), machine::err::kPathNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { Update(90, "MARY JONES"); }), machine::err::kPathNotFound);
     EXPECT_EQ(ReadFile("MARBLEQ.BUL"), list);
   }
 }
@@ -217,8 +211,7 @@ TEST_F(TopTenFilesTest, UnwritableDirectoryKeepsThePreviousList) {
     WriteFile("MARBLEQ.BUL", list);
     chmod("MARBLEQ.BUL", 0644);
     chmod(dir_.path().c_str(), 0555);
-    int status =
-        RunUnprivileged([&] { return FailureNumberOf([&] { Update(90, "MARY JONES"); }); });
+    int status = RunUnprivileged([&] { return ErrorNumberOf([&] { Update(90, "MARY JONES"); }); });
     chmod(dir_.path().c_str(), 0755);
     if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
     EXPECT_EQ(status, machine::err::kPermissionDenied) << bulletin;
@@ -235,21 +228,9 @@ bool IsWholeBulletin(const std::optional<std::string>& text) {
 TEST_F(TopTenFilesTest, KilledUpdateLeavesWholeFiles) {
   Update(1, "FIRST PLAYER");
   for (int delay_us : {0, 100, 300, 1000, 3000, 10000, 30000}) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(ready[0]);
-      if (write(ready[1], "r", 1) != 1) _exit(1);
-      for (int round = 0;; ++round) Update(round % 100, "PLAYER " + std::to_string(round % 7));
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(delay_us));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(KillMidway(delay_us, 0, [this](int round) {
+      Update(round % 100, "PLAYER " + std::to_string(round % 7));
+    }));
     std::optional<std::string> data = ReadFile("MARBLEQ.BUL");
     ASSERT_TRUE(data.has_value());
     TopTenList list;
@@ -314,7 +295,7 @@ TEST_F(TopTenFilesTest, PromptReadsTheBulletinNameOrDeletesADamagedFile) {
   WriteFile("MARBLEQ.BUL",
             "\x1a"
             "0123456789");
-  EXPECT_EQ(FailureNumberOf([&] { ReadTopTenBulletinName("MARBLEQ", bulletin_name, wait_); }),
+  EXPECT_EQ(ErrorNumberOf([&] { ReadTopTenBulletinName("MARBLEQ", bulletin_name, wait_); }),
             machine::err::kInputPastEnd);
 }
 

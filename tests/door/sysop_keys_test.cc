@@ -14,8 +14,8 @@
 #include "machine/local_key_decoder.h"
 #include "machine/program_end.h"
 #include "screen/screen_save.h"
-#include "support/caller_screen.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_screen.h"
 
 namespace mq::door {
 namespace {
@@ -299,7 +299,7 @@ struct Screens {
 
 Screens Snapshot(const DoorHarness& h) {
   Screens s;
-  testing::CallerScreen caller;
+  testing::TerminalScreen caller;
   caller.Feed(h.Sent());
   for (int row = 1; row <= 23; ++row) {
     s.local.push_back(LocalRow(h, row));
@@ -425,7 +425,7 @@ TEST(SysopChatTest, BothSidesTypeInLightGreenOnTheirOwnLines) {
 
   // The caller's view just before the chat ended.
   std::string chat_part = sent.substr(0, sent.find("Sysop CHAT ended at"));
-  testing::CallerScreen caller;
+  testing::TerminalScreen caller;
   caller.Feed(chat_part);
   EXPECT_EQ(caller.Row(1), "Sysop CHAT active at 10:14");
   EXPECT_EQ(caller.Row(3), "hi there");
@@ -452,7 +452,7 @@ TEST(SysopChatTest, TheLocalScreenShowsTheChatEvenWithTheDisplayOff) {
   EXPECT_EQ(h.ctx.call.LocalScreen, 0) << "back off after the chat";
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(LocalRow(h, row), std::string(80, ' '));
   // The blank copy clears the caller's question away.
-  testing::CallerScreen caller;
+  testing::TerminalScreen caller;
   caller.Feed(h.Sent());
   EXPECT_FALSE(caller.Shows("Which marble?"));
 }

@@ -5,36 +5,12 @@
 
 #include <filesystem>
 
-#include "e2e/game_dir.h"
+#include "e2e/call_steps.h"
+#include "support/game_dir.h"
 #include "support/line_checks.h"
 
 namespace mq::testing {
 namespace {
-
-// The first question of the sample file and its answer.
-std::pair<std::string, std::string> FirstQuestion(const GameDir& dir) {
-  std::vector<std::string> lines = dir.Lines("MARBLEQ.DAT");
-  std::string line = lines.at(1);
-  size_t comma = line.rfind(',');
-  return {line.substr(0, comma), line.substr(comma + 1)};
-}
-
-// Goes through the opening screen and the question screen to the first question.
-void ToFirstQuestion(PtyCaller& caller) {
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1)) << caller.Received();
-  caller.Type("\r");
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 2)) << caller.Received();
-  caller.Type("\r");
-  ASSERT_TRUE(caller.WaitForText("\x1b[21;15f")) << "the answer prompt";
-}
-
-// The top-ten bulletin and the farewell.
-void ToTheEnd(PtyCaller& caller, int prompts_before) {
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, prompts_before + 1)) << caller.Received();
-  caller.Type("\r");
-  EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
-}
 
 TEST(DoorCallTest, DoorSysCallThatQuitsRewritesTheDropFileAndKeepsTheRecord) {
   GameDir dir;
@@ -83,9 +59,7 @@ TEST(DoorCallTest, ShortDoorSysIsRewrittenWith32Lines) {
   GameDir dir;
   dir.DropFile("DOOR31.SYS");
   PtyCaller caller(dir.Door());
-  ToFirstQuestion(caller);
-  caller.Type("QUIT\r");
-  ToTheEnd(caller, 2);
+  QuitAtTheFirstQuestion(caller);
   EXPECT_EQ(dir.Lines("DOOR.SYS").size(), 32u);
 }
 
@@ -160,12 +134,10 @@ TEST(DoorCallTest, UserinfoDatOverridesDoorSysAndIsWrittenBack) {
   GameDir dir;
   dir.DropFile("DOOR.SYS");
   dir.DropFile("USERINFO.DAT", "USERINFO.DAT");
-  dir.Write("MARBLEQ.CFG", "USERINFO.DAT\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+  dir.Write("MARBLEQ.CFG", ConfigFor("USERINFO.DAT"));
   std::string door_sys = dir.Read("DOOR.SYS").value();
   PtyCaller caller(dir.Door());
-  ToFirstQuestion(caller);
-  caller.Type("QUIT\r");
-  ToTheEnd(caller, 2);
+  QuitAtTheFirstQuestion(caller);
   EXPECT_EQ(dir.Read("DOOR.SYS").value(), door_sys) << "DOOR.SYS stays as the BBS wrote it";
   EXPECT_EQ(dir.Lines("USERINFO.DAT").size(), 19u);
 }
@@ -181,9 +153,7 @@ TEST(DoorCallTest, LineIsGivenBackAfterTheExit) {
   GameDir dir;
   dir.DropFile("DOOR.SYS");
   PtyCaller caller(dir.Door());
-  ToFirstQuestion(caller);
-  caller.Type("QUIT\r");
-  ToTheEnd(caller, 2);
+  QuitAtTheFirstQuestion(caller);
   ExpectSettingsGivenBack(caller);
   ExpectLineStillUp(caller);
 }

@@ -5,36 +5,11 @@
 #include <filesystem>
 #include <set>
 
-#include "e2e/game_dir.h"
+#include "e2e/call_steps.h"
+#include "support/game_dir.h"
 
 namespace mq::testing {
 namespace {
-
-// The answer of the sample's first question.
-std::string FirstAnswer(const GameDir& dir) {
-  std::string line = dir.Lines("MARBLEQ.DAT").at(1);
-  return line.substr(line.rfind(',') + 1);
-}
-
-// Through the opening screen and the question screen to the first answer prompt; `enter` is
-// what the caller's terminal sends for Enter.
-void ToFirstQuestion(PtyCaller& caller, const std::string& enter = "\r") {
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1)) << caller.Received();
-  caller.Type(enter);
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 2)) << caller.Received();
-  caller.Type(enter);
-  ASSERT_TRUE(caller.WaitForText("\x1b[21;15f")) << "the answer prompt";
-}
-
-// Quits at the first question and goes through the top-ten bulletin to the farewell.
-void QuitAndFinish(PtyCaller& caller, const std::string& enter = "\r") {
-  ToFirstQuestion(caller, enter);
-  caller.Type("QUIT" + enter);
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 3)) << caller.Received();
-  caller.Type(enter);
-  EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
-}
 
 std::set<std::string> FileNames(const std::string& folder) {
   std::set<std::string> names;
@@ -61,10 +36,7 @@ TEST(DoorLimitsTest, UnattendedLocalCallEndsByTheIdleLimitWithoutTouchingTheLine
 
 TEST(DoorLimitsTest, CallersTimeRunningOutEndsTheCallAndWritesTheMinutesLeft) {
   GameDir dir;
-  dir.DropFile("DOOR.SYS");
-  std::string door_sys = dir.Read("DOOR.SYS").value();
-  door_sys.replace(door_sys.find("\r\n60\r\n"), 6, "\r\n3\r\n");  // line 19: 3 minutes
-  dir.Write("DOOR.SYS", door_sys);
+  dir.Write("DOOR.SYS", SampleDoorSysWith(19, "3"));  // line 19: 3 minutes left
   ASSERT_EQ(dir.Lines("DOOR.SYS").at(18), "3");
   PtyCaller caller(dir.Door({"MARBLEQ.CFG", "/FD"}, 20));
   ASSERT_TRUE(caller.WaitForText("Sorry, but your time has expired!", 60000)) << caller.Received();
@@ -82,7 +54,7 @@ TEST(DoorLimitsTest, CallerOnStandardIoPlaysToTheEnd) {
   CallerOptions options = dir.Door();
   options.line = CallerLine::kPtyStdio;  // QLWORK_COM1=stdio
   PtyCaller caller(options);
-  QuitAndFinish(caller);
+  QuitAtTheFirstQuestion(caller);
   EXPECT_EQ(dir.Lines("DOOR.SYS").size(), 52u);
   EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"Nora Glassby\"");
 }
@@ -96,7 +68,7 @@ TEST(DoorLimitsTest, TelnetCallerOnAnInheritedSocket) {
   ToFirstQuestion(caller, std::string("\r\0", 2));
   // A window-size report in the middle of the answer is the terminal's, not the caller's (its
   // width byte 80 would add a "P" to the answer).
-  std::string answer = FirstAnswer(dir);
+  std::string answer = FirstQuestion(dir).second;
   std::string naws("\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0", 9);
   caller.Type(answer.substr(0, 2) + naws + answer.substr(2) + std::string("\r\0", 2));
   ASSERT_TRUE(caller.WaitForText("CORRECT")) << caller.Received();
@@ -150,7 +122,7 @@ TEST_P(Door32LineTest, GameIsPlayedOnTheLineTheDropFileNames) {
   options.name_line = false;  // only the drop file tells where the caller is
   PtyCaller caller(options);
   std::string enter = GetParam().line == CallerLine::kSocket ? std::string("\r\0", 2) : "\r";
-  QuitAndFinish(caller, enter);
+  QuitAtTheFirstQuestion(caller, enter);
   EXPECT_EQ(dir.Read("DOOR32.SYS").value(), GetParam().door32_sys) << "not written back";
   EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"Nora Glassby\"");
 }

@@ -12,44 +12,12 @@
 
 #include "dropfile/pcboard_fixtures.h"
 #include "dropfile/record_bytes.h"
-#include "e2e/game_dir.h"
+#include "e2e/call_steps.h"
 #include "support/file_flags.h"
+#include "support/game_dir.h"
 
 namespace mq::testing {
 namespace {
-
-std::string Config(const std::string& drop_file) {
-  return drop_file + "\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n";
-}
-
-std::string SampleDropFile(const std::string& name) {
-  return ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/" + name).value();
-}
-
-std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// Quits at the first question and goes through the top-ten bulletin to the farewell.
-void QuitAtTheFirstQuestion(PtyCaller& caller) {
-  for (int prompt = 1; prompt <= 2; ++prompt) {
-    ASSERT_TRUE(WaitForNth(caller, kPressEnter, prompt)) << caller.Received();
-    caller.Type("\r");
-  }
-  ASSERT_TRUE(caller.WaitForText("\x1b[21;15f")) << "the answer prompt";
-  caller.Type("QUIT\r");
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 3)) << caller.Received();
-  caller.Type("\r");
-  EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
-}
 
 // --- The board's own DOOR.SYS gets the minutes left -------------------------------------------
 
@@ -85,7 +53,7 @@ TEST_P(BoardsDropFileTest, MinutesLeftReachTheBoardsFile) {
   }
   struct stat before {};
   ASSERT_EQ(stat(boards_name.c_str(), &before), 0);
-  dir.Write("MARBLEQ.CFG", Config("N:\\DOOR.SYS"));
+  dir.Write("MARBLEQ.CFG", ConfigFor("N:\\DOOR.SYS"));
   CallerOptions options = dir.Door();
   options.env.push_back({"QLWORK_DRIVE_N", node.path()});
   PtyCaller caller(options);
@@ -135,7 +103,7 @@ class RefusedDropFileTest : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedDropFileTest, IsError5AtTheReadersLocationAndStaysAsItWas) {
   const RefusedCase& c = GetParam();
   GameDir dir;
-  dir.Write("MARBLEQ.CFG", Config(c.drop_file));
+  dir.Write("MARBLEQ.CFG", ConfigFor(c.drop_file));
   if (std::string(c.drop_file) == "USERINFO.DAT") dir.DropFile("DOOR.SYS");
   std::optional<std::string> door_sys = dir.Read("DOOR.SYS");
   dir.Write(c.file, c.contents);
@@ -211,7 +179,7 @@ using namespace dropfile::fixtures;
 
 TEST(UsersSysCallTest, HiddenAliasAndBlankPaddedUserRecordStayAsTheBoardWroteThem) {
   GameDir dir;
-  dir.Write("MARBLEQ.CFG", Config("USERS.SYS"));
+  dir.Write("MARBLEQ.CFG", ConfigFor("USERS.SYS"));
   dir.Write("PCBOARD.SYS", Record(dropfile::kPcboardSysSize, PcboardSysFields()));
   dir.Write("PCBOARD.DAT", PcboardDatText("USERS"));
   // The board has another data phone on file than USERS.SYS gives: the door copies it over.
@@ -246,7 +214,7 @@ TEST(UsersSysCallTest, HiddenAliasAndBlankPaddedUserRecordStayAsTheBoardWroteThe
 
 TEST(Door32SysCallTest, UserRecordNumberAbove32767IsPlayed) {
   GameDir dir;
-  dir.Write("MARBLEQ.CFG", Config("DOOR32.SYS"));
+  dir.Write("MARBLEQ.CFG", ConfigFor("DOOR32.SYS"));
   std::string door32_sys =
       "2\r\n-1\r\n38400\r\nPebbleBoard 2.1\r\n40000\r\nNora Glassby\r\nGlassy\r\n50\r\n60\r\n1\r\n"
       "1\r\n";

@@ -9,50 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "e2e/call_steps.h"
 #include "e2e/game_call.h"
-#include "e2e/game_dir.h"
+#include "support/game_dir.h"
 #include "support/line_checks.h"
 #include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
 
-// The sample DOOR.SYS with its first line (the port) replaced.
-std::string DoorSysOnPort(const std::string& port) {
-  std::string bytes = ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/DOOR.SYS").value();
-  return port + bytes.substr(bytes.find("\r\n"));
-}
-
-void ToFirstQuestion(PtyCaller& caller) {
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1)) << caller.Received();
-  caller.Type("\r");
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 2)) << caller.Received();
-  caller.Type("\r");
-  ASSERT_TRUE(caller.WaitForText("\x1b[21;15f")) << "the answer prompt";
-}
-
-void QuitAndFinish(PtyCaller& caller) {
-  caller.Type("QUIT\r");
-  ASSERT_TRUE(WaitForNth(caller, kPressEnter, 3)) << caller.Received();
-  caller.Type("\r");
-  EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
-}
-
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
-
 // The sysop's local logon: the BBS writes COM0: into DOOR.SYS and starts the door in the sysop's
 // terminal, with no line named. The game shows there and takes the sysop's keys.
 TEST(FieldStartTest, LocalLogonThroughDoorSysPlaysOnTheSysopsTerminal) {
   GameDir dir;
   UseKnownQuestions(dir);
-  dir.Write("DOOR.SYS", DoorSysOnPort("COM0:"));
+  dir.Write("DOOR.SYS", SampleDoorSysWith(1, "COM0:"));
   const std::string before = dir.Read("DOOR.SYS").value();
-  TmuxSession tmux("cd " + Quoted(dir.Path("")) +
+  TmuxSession tmux("cd " + ShellQuoted(dir.Path("")) +
                    " && env -u QLWORK_COM1 -u QLWORK_LOCAL_TTY LANG=C.UTF-8 " +
-                   Quoted(MQ_MARBLEQ_BINARY) + " MARBLEQ.CFG /FD; echo exit=$?; sleep 60");
+                   ShellQuoted(MQ_MARBLEQ_BINARY) + " MARBLEQ.CFG /FD; echo exit=$?; sleep 60");
   const std::string opening = tmux.WaitForText(kPressEnter);
   ASSERT_NE(opening.find(kPressEnter), std::string::npos) << opening;
   EXPECT_NE(opening.find("(LOCAL)"), std::string::npos) << "the status rows: " << opening;
@@ -83,8 +58,7 @@ TEST(FieldStartTest, SwitchLettersInsideTheConfigurationPathAreNoSwitches) {
   dir.Copy(dir.Path("MARBLEQ.CFG"), "usr/local/fd/marbleq.cfg");
   const std::string before = dir.Read("DOOR.SYS").value();
   PtyCaller caller(dir.Door({dir.Path("usr/local/fd/marbleq.cfg")}));
-  ToFirstQuestion(caller);
-  QuitAndFinish(caller);
+  QuitAtTheFirstQuestion(caller);
   EXPECT_NE(dir.Read("DOOR.SYS").value(), before);
   EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"Nora Glassby\"");
 }
@@ -97,11 +71,10 @@ TEST(FieldStartTest, DropFileOnAPathLongerThan79CharactersIsRead) {
   dir.DropFile("DOOR.SYS", node + "/DOOR.SYS");
   const std::string path = dir.Path(node + "/DOOR.SYS");
   ASSERT_GT(path.size(), 79u);
-  dir.Write("MARBLEQ.CFG", path + "\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+  dir.Write("MARBLEQ.CFG", ConfigFor(path));
   const std::string before = dir.Read(node + "/DOOR.SYS").value();
   PtyCaller caller(dir.Door());
-  ToFirstQuestion(caller);
-  QuitAndFinish(caller);
+  QuitAtTheFirstQuestion(caller);
   EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << dir.Read("QLWORK.ERR").value_or("");
   EXPECT_NE(dir.Read(node + "/DOOR.SYS").value(), before);
 }

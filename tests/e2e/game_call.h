@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/game_dir.h"
+#include "support/game_dir.h"
 
 namespace mq::testing {
 
@@ -50,6 +50,17 @@ inline std::string KnownQuestionFile() {
 inline void UseKnownQuestions(const GameDir& dir) {
   dir.Write("MARBLEQ.DAT", KnownQuestionFile());
 }
+
+inline const std::string kNora = "Nora Glassby";  // the caller of the sample DOOR.SYS
+
+// A game directory with the known questions and the sample DOOR.SYS.
+struct KnownGame {
+  KnownGame() {
+    UseKnownQuestions(dir);
+    dir.DropFile("DOOR.SYS");
+  }
+  GameDir dir;
+};
 
 // A player record as the game writes it; `answers` holds one letter per answered question of
 // the cycle, C for "CORRECT" and I for "INCORRECT".
@@ -127,18 +138,10 @@ inline std::string GraphicsBulletin(const std::vector<TopTenRow>& rows,
   return bytes + rule;
 }
 
-// Waits until `seen` holds, collecting what arrives.
-inline bool Eventually(PtyCaller& caller, const std::function<bool()>& seen,
-                       int timeout_ms = kCallerPatienceMs) {
-  for (int waited = 0; waited < timeout_ms && !seen(); waited += 100) caller.Collect(100);
-  return seen();
-}
-
 // `width` cells of the caller's screen from (row, col), blanks included.
 inline std::string ScreenCells(const PtyCaller& caller, int row, int col, int width) {
-  std::string text = caller.Screen().Row(row);
-  text.resize(static_cast<size_t>(col - 1 + width), ' ');
-  return text.substr(static_cast<size_t>(col - 1));
+  return caller.Screen().PaddedRow(row).substr(static_cast<size_t>(col - 1),
+                                               static_cast<size_t>(width));
 }
 
 // The caller of one game call, step by step.

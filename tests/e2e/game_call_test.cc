@@ -14,8 +14,6 @@
 namespace mq::testing {
 namespace {
 
-const std::string kNora = "Nora Glassby";  // the caller of the sample DOOR.SYS
-
 // Columns 48 to 69 of row 21: the right, wrong and score counters at columns 48, 57 and 66.
 std::string CounterCells(int right, int wrong, int score) {
   std::string cells(22, ' ');
@@ -28,15 +26,6 @@ std::string CounterCells(int right, int wrong, int score) {
   put(18, score);
   return cells;
 }
-
-// A game directory with the known questions and the sample DOOR.SYS.
-struct KnownGame {
-  KnownGame() {
-    UseKnownQuestions(dir);
-    dir.DropFile("DOOR.SYS");
-  }
-  GameDir dir;
-};
 
 TEST(GameCallTest, FirstCallOfANewPlayerWritesTheRecordAndTheBulletins) {
   KnownGame game;
@@ -482,9 +471,8 @@ TEST(GameCallTest, SixteenPlayersOnEightNodesSharingTheDirectory) {
   for (int node = 1; node <= kNodes; ++node) {
     // Each node's drop file in a folder of its own, named in another letter case.
     std::filesystem::create_directory(dir.Path("node" + std::to_string(node)));
-    dir.Write(
-        "NODE" + std::to_string(node) + ".CFG",
-        "NODE" + std::to_string(node) + "/DOOR.SYS\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+    dir.Write("NODE" + std::to_string(node) + ".CFG",
+              ConfigFor("NODE" + std::to_string(node) + "/DOOR.SYS"));
   }
   // Every node takes two callers, one after the other; the nodes run at the same time.
   std::vector<std::thread> nodes;

@@ -12,16 +12,6 @@
 namespace mq::testing {
 namespace {
 
-const std::string kNora = "Nora Glassby";  // the caller of the sample DOOR.SYS
-
-struct KnownGame {
-  KnownGame() {
-    UseKnownQuestions(dir);
-    dir.DropFile("DOOR.SYS");
-  }
-  GameDir dir;
-};
-
 TEST(GameFilesTest, ANameWithADoubleQuoteFindsItsRecordAgain) {
   KnownGame game;
   game.dir.DoorSysFor("Joe \"Bud\" Smith");
@@ -80,14 +70,6 @@ TEST(GameFilesTest, APlayerFileWithoutItsLastLineEndIsPlayedOnAndWrittenWhole) {
     EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
     EXPECT_EQ(game.dir.Read("PLAYER.DAT"), row.after);
   }
-}
-
-// A process number that no process has any more.
-pid_t GoneProcess() {
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
 }
 
 // Doors killed while writing leave their temporary files; a save removes those of processes

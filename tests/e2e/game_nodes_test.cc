@@ -12,7 +12,6 @@
 namespace mq::testing {
 namespace {
 
-const std::string kNora = "Nora Glassby";  // the caller of the sample DOOR.SYS
 const std::filesystem::file_time_type kLongAgo =
     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
 
@@ -98,8 +97,7 @@ struct TwoNodes {
     for (int node = 1; node <= 2; ++node) {
       std::string folder = "node" + std::to_string(node);
       std::filesystem::create_directory(dir.Path(folder));
-      dir.Write("NODE" + std::to_string(node) + ".CFG",
-                folder + "/DOOR.SYS\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n");
+      dir.Write("NODE" + std::to_string(node) + ".CFG", ConfigFor(folder + "/DOOR.SYS"));
       dir.DoorSysFor(user_name, folder + "/DOOR.SYS");
     }
   }

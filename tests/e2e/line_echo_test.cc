@@ -146,7 +146,7 @@ TEST(CallerHarnessTest, ScreenKeepsColoursAndPositions) {
   ASSERT_TRUE(caller.WaitForText("line_echo ready")) << caller.ProgramOutput();
   caller.Type("\x1b[2J\x1b[10;20H\x1b[1;31;44mX\x1b[0;5;32mY\x1b[0m\xb0");
   ASSERT_TRUE(caller.WaitForText("\xb0"));
-  const CallerScreen& screen = caller.Screen();
+  const TerminalScreen& screen = caller.Screen();
   EXPECT_EQ(screen.Row(10), std::string(19, ' ') + "XY\xb0");
   ScreenCell x = screen.Cell(10, 20), y = screen.Cell(10, 21), plain = screen.Cell(10, 22);
   EXPECT_EQ(x.byte, 'X');

@@ -19,9 +19,9 @@ namespace {
 
 // The demo under `locale`, then its exit status and the terminal's settings afterwards.
 std::string DemoCommand(const std::string& locale, int seconds, const std::string& model) {
-  return "env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE LANG=" + locale + " '" +
-         std::string(MQ_SCREEN_DEMO_BINARY) + "' " + std::to_string(seconds) + " '" + model +
-         "'; echo exit=$?; stty -a; sleep 60";
+  return "env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE LANG=" + locale + " " +
+         ShellQuoted(MQ_SCREEN_DEMO_BINARY) + " " + std::to_string(seconds) + " " +
+         ShellQuoted(model) + "; echo exit=$?; stty -a; sleep 60";
 }
 
 constexpr const char* kPrompt =

@@ -15,27 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "e2e/game_dir.h"
-#include "support/caller_screen.h"
+#include "support/game_dir.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_screen.h"
 #include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
 
-constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr long kPatienceMs = 30000;
 
 long NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // One call: the door in an 80 x 25 tmux session as the sysop's terminal, the caller on a pty
@@ -82,29 +75,23 @@ class SysopSession {
     while (received_.find(text, from) == std::string::npos && NowMs() < deadline) ServeCaller(50);
     return received_.find(text, from) != std::string::npos;
   }
-  bool WaitForCallerScreen(const std::function<bool(const CallerScreen&)>& done) {
+  bool WaitForCallerScreen(const std::function<bool(const TerminalScreen&)>& done) {
     const long deadline = NowMs() + kPatienceMs;
     while (!done(screen_) && NowMs() < deadline) ServeCaller(50);
     return done(screen_);
   }
   bool WaitForCallerScreen(const std::string& text) {
-    return WaitForCallerScreen([&](const CallerScreen& screen) { return screen.Shows(text); });
+    return WaitForCallerScreen([&](const TerminalScreen& screen) { return screen.Shows(text); });
   }
   // Waits until `text` has arrived `count` times.
   bool WaitForCallerNth(const std::string& text, int count) {
     const long deadline = NowMs() + kPatienceMs;
-    auto seen = [&] {
-      int n = 0;
-      for (size_t at = received_.find(text); at != std::string::npos;
-           at = received_.find(text, at + 1))
-        ++n;
-      return n >= count;
-    };
+    auto seen = [&] { return Occurrences(received_, text) >= count; };
     while (!seen() && NowMs() < deadline) ServeCaller(50);
     return seen();
   }
   const std::string& Received() const { return received_; }
-  const CallerScreen& Screen() const { return screen_; }
+  const TerminalScreen& Screen() const { return screen_; }
 
   // Takes what the door sent for up to `ms`, answering its terminal requests.
   void ServeCaller(int ms) {
@@ -144,11 +131,11 @@ class SysopSession {
     return name;
   }
   static std::string DoorCommand(GameDir& dir, const std::string& line) {
-    return "cd " + Quoted(dir.Path("")) + " && env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE" +
+    return "cd " + ShellQuoted(dir.Path("")) + " && env -u QLWORK_LOCAL_TTY -u LC_ALL -u LC_CTYPE" +
            " LANG=C.UTF-8 SHELL=/bin/sh QLWORK_COM1=" + line + " LD_PRELOAD=" + kFakeTimeLibrary +
-           " FAKETIME=" + Quoted("@2026-12-21 10:00:00") +
-           " ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 " + Quoted(MQ_MARBLEQ_BINARY) +
-           " MARBLEQ.CFG /FD; echo door-exit=$?; sleep 600";
+           " FAKETIME=" + ShellQuoted("@2026-12-21 10:00:00") +
+           " ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 " +
+           ShellQuoted(MQ_MARBLEQ_BINARY) + " MARBLEQ.CFG /FD; echo door-exit=$?; sleep 600";
   }
 
   // The caller's pty outlives the tmux server, which is killed first.
@@ -160,7 +147,7 @@ class SysopSession {
     }
   } pty_;
   std::string received_;
-  CallerScreen screen_;
+  TerminalScreen screen_;
   TmuxSession tmux_;
 };
 
@@ -277,7 +264,7 @@ TEST(SysopKeysTmuxTest, ChatBothWays) {
     return p.find("Sysop CHAT") == std::string::npos && p.find("ma") != std::string::npos;
   });
   EXPECT_EQ(pane.find("Sysop CHAT"), std::string::npos) << pane;
-  auto answer_back = [](const CallerScreen& screen) {
+  auto answer_back = [](const TerminalScreen& screen) {
     return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
            screen.Shows("What is the capital city of France?");
   };

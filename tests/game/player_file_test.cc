@@ -17,24 +17,16 @@
 #include "game/player_records.h"
 #include "machine/failure.h"
 #include "player_test_data.h"
+#include "support/error_number.h"
 #include "support/scratch_dir.h"
 
 namespace mq::game {
 namespace {
 
 using testdata::Record;
+using testing::ErrorNumberOf;
 
 const char kToday[] = "12-21-2026";
-
-// The error number of the Failure that fn throws, 0 when it throws none.
-int ErrorNumberOf(const std::function<void()>& fn) {
-  try {
-    fn();
-    return 0;
-  } catch (const machine::Failure& failure) {
-    return failure.error_number();
-  }
-}
 
 class PlayerFileTest : public ::testing::Test {
  protected:

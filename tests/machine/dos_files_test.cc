@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "fakes/fake_clock.h"
 #include "machine/failure.h"
 #include "machine/file_errors.h"
+#include "support/error_number.h"
 #include "support/file_flags.h"
 #include "support/lock_probe.h"
 #include "support/scratch_dir.h"
@@ -24,6 +24,10 @@
 namespace mq::machine {
 namespace {
 
+using testing::EntryCount;
+using testing::ErrorNumberOf;
+using testing::GoneProcess;
+using testing::KillMidway;
 using testing::ReadFile;
 using testing::RunUnprivileged;
 using testing::ScopedImmutable;
@@ -34,21 +38,6 @@ int ModeOf(const std::string& path) {
   struct stat info {};
   stat(path.c_str(), &info);
   return static_cast<int>(info.st_mode & 07777);
-}
-
-int EntryCount(const std::string& dir) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
-  return count;
-}
-
-int FailureNumberOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& failure) {
-    return failure.error_number();
-  }
-  return 0;
 }
 
 TEST(SplitTextLinesTest, EndsLinesAtCrLfLfAndLoneCrAndStopsAtCtrlZ) {
@@ -93,7 +82,7 @@ TEST(ReadFileBytesTest, ReadsEveryByteAndTellsMissingApart) {
   EXPECT_EQ(ReadFileBytes(dir / "A.DAT"), bytes);
   EXPECT_EQ(ReadFileBytes(dir / "MISSING.DAT"), std::nullopt);
   EXPECT_EQ(ReadFileBytes(dir / "A.DAT/X"), std::nullopt);
-  EXPECT_EQ(FailureNumberOf([&] { ReadFileBytes(dir.path()); }), err::kPathFileAccessError);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadFileBytes(dir.path()); }), err::kPathFileAccessError);
 }
 
 TEST(FileSizeTest, GivesTheLengthOrMinusOne) {
@@ -113,7 +102,7 @@ TEST(AppendAndRemoveTest, AppendCreatesAndExtendsRemoveToleratesMissing) {
   RemoveFile(dir / "QLWORK.ERR");
   RemoveFile(dir / "QLWORK.ERR");
   EXPECT_FALSE(std::filesystem::exists(dir / "QLWORK.ERR"));
-  EXPECT_EQ(FailureNumberOf([&] { AppendToFile(dir / "NO/X", "x"); }), err::kPathNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { AppendToFile(dir / "NO/X", "x"); }), err::kPathNotFound);
 }
 
 TEST(AtomicReplaceTest, WritesTheNewContentsAndKeepsTheOldMode) {
@@ -148,8 +137,7 @@ TEST(AtomicReplaceTest, WritesThroughASymbolicLink) {
 
 TEST(AtomicReplaceTest, MissingDirectoryIsPathNotFound) {
   ScratchDir dir;
-  EXPECT_EQ(FailureNumberOf([&] { AtomicReplace(dir / "NO/MARBLEQ.BUL", "x"); }),
-            err::kPathNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { AtomicReplace(dir / "NO/MARBLEQ.BUL", "x"); }), err::kPathNotFound);
 }
 
 TEST(AtomicReplaceTest, UnwritableDirectoryLeavesTheOldFileAndIsPermissionDenied) {
@@ -158,8 +146,7 @@ TEST(AtomicReplaceTest, UnwritableDirectoryLeavesTheOldFileAndIsPermissionDenied
   WriteFile(path, "old");
   chmod(path.c_str(), 0666);
   chmod(dir.path().c_str(), 0555);
-  int status =
-      RunUnprivileged([&] { return FailureNumberOf([&] { AtomicReplace(path, "new"); }); });
+  int status = RunUnprivileged([&] { return ErrorNumberOf([&] { AtomicReplace(path, "new"); }); });
   chmod(dir.path().c_str(), 0755);
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, err::kPermissionDenied);
@@ -175,23 +162,8 @@ TEST(AtomicReplaceTest, KilledWriterNeverLeavesAPartialFile) {
   const std::string second(3 << 20, 'B');
   AtomicReplace(path, first);
   for (int delay_us : {0, 50, 200, 500, 1000, 2000, 4000, 8000, 16000, 32000}) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(ready[0]);
-      for (int round = 0;; ++round) {
-        AtomicReplace(path, round % 2 ? first : second);
-        if (round == 0 && write(ready[1], "r", 1) != 1) _exit(1);
-      }
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(delay_us));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(KillMidway(delay_us, 1,
+                           [&](int round) { AtomicReplace(path, round % 2 ? first : second); }));
     std::optional<std::string> now = ReadFile(path);
     ASSERT_TRUE(now.has_value());
     EXPECT_TRUE(*now == first || *now == second)
@@ -228,9 +200,9 @@ TEST(FileLockTest, CreatesTheLockFileAndReportsFailures) {
   { FileLock lock(dir / "MARBLEQ.LCK", wait); }
   EXPECT_TRUE(std::filesystem::exists(dir / "MARBLEQ.LCK"));
   { FileLock again(dir / "MARBLEQ.LCK", wait); }  // released by the first, taken at once
-  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir / "NO/MARBLEQ.LCK", wait); }),
+  EXPECT_EQ(ErrorNumberOf([&] { FileLock lock(dir / "NO/MARBLEQ.LCK", wait); }),
             err::kPathNotFound);
-  EXPECT_EQ(FailureNumberOf([&] { FileLock lock(dir.path(), wait); }), err::kPathFileAccessError);
+  EXPECT_EQ(ErrorNumberOf([&] { FileLock lock(dir.path(), wait); }), err::kPathFileAccessError);
 }
 
 // A fake clock that counts the pauses of a wait and keeps the shortest.
@@ -318,14 +290,6 @@ TEST(StaleTempFilesTest, TheNameOfATemporaryFileCarriesItsWriter) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(TempFileOwner(row.name, "PLAYER.DAT"), row.owner) << row.name;
-}
-
-// A process number that no process has any more.
-pid_t GoneProcess() {
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
 }
 
 TEST(StaleTempFilesTest, OnlyTheTemporaryFilesOfGoneProcessesBesideTheNamedFilesGo) {
@@ -435,7 +399,7 @@ TEST(RewriteKeepingFileTest, DirectoryClosedToTheDoorStillGetsTheFileRewritten) 
   chmod(path.c_str(), 0666);
   chmod(dir.path().c_str(), 0555);
   int status =
-      RunUnprivileged([&] { return FailureNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
+      RunUnprivileged([&] { return ErrorNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
   chmod(dir.path().c_str(), 0755);
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, 0);
@@ -467,7 +431,7 @@ TEST(RewriteKeepingFileTest, FileThatCannotBeWrittenStaysAsItWas) {
   {
     ScopedImmutable frozen(path);  // a new file can be made beside it, but no rename over it
     if (!frozen.ok()) GTEST_SKIP() << "no immutable attribute here";
-    EXPECT_EQ(FailureNumberOf([&] { RewriteKeepingFile(path, kNew); }), err::kPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile(path, kNew); }), err::kPermissionDenied);
   }
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(EntryCount(dir.path()), 1);
@@ -475,7 +439,7 @@ TEST(RewriteKeepingFileTest, FileThatCannotBeWrittenStaysAsItWas) {
   chmod(path.c_str(), 0444);
   chmod(dir.path().c_str(), 0555);
   int status =
-      RunUnprivileged([&] { return FailureNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
+      RunUnprivileged([&] { return ErrorNumberOf([&] { RewriteKeepingFile(path, kNew); }); });
   chmod(dir.path().c_str(), 0755);
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, err::kPermissionDenied);
@@ -486,9 +450,9 @@ TEST(RewriteKeepingFileTest, MissingFileIsCreatedAndAMissingDirectoryIsPathNotFo
   ScratchDir dir;
   RewriteKeepingFile(dir / "DOOR.SYS", kNew);
   EXPECT_EQ(ReadFile(dir / "DOOR.SYS"), kNew);
-  EXPECT_EQ(FailureNumberOf([&] { RewriteKeepingFile(dir / "NO/DOOR.SYS", kNew); }),
+  EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile(dir / "NO/DOOR.SYS", kNew); }),
             err::kPathNotFound);
-  EXPECT_EQ(FailureNumberOf([&] { RewriteKeepingFile("", kNew); }), err::kBadFileName);
+  EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile("", kNew); }), err::kBadFileName);
 }
 
 TEST(RewriteKeepingFileTest, SymbolicLinkRewritesTheFileItNames) {

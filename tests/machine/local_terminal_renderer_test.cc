@@ -5,29 +5,28 @@
 #include <string>
 
 #include "machine/cp437.h"
-#include "machine/vterm_view.h"
+#include "support/terminal_screen.h"
 
 namespace mq::machine {
 namespace {
 
-using testing::VtermView;
+using testing::ScreenCell;
+using testing::TerminalScreen;
 
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Every cell of the model shows on the terminal with its picture and colours.
-void ExpectSameScreen(const LocalScreen& screen, const VtermView& view, bool utf8) {
+void ExpectSameScreen(const LocalScreen& screen, const TerminalScreen& view, bool utf8) {
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const Cell cell = screen.memory.At(row, col);
-      const VTermScreenCell shown = view.CellAt(row, col);
+      const ScreenCell shown = view.Cell(row, col);
       const char32_t expected =
           utf8 ? Cp437ToUnicode(cell.ch) : static_cast<char32_t>(Cp437ToAscii(cell.ch));
-      ASSERT_EQ(view.CharAt(row, col), expected) << row << "," << col;
-      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
-      ASSERT_EQ(shown.fg.indexed.idx, kAnsiOfPc[cell.attr & 7] + (cell.attr & 8))
-          << row << "," << col;
-      ASSERT_EQ(shown.bg.indexed.idx, kAnsiOfPc[(cell.attr >> 4) & 7]) << row << "," << col;
-      ASSERT_EQ(shown.attrs.blink != 0, (cell.attr & 0x80) != 0) << row << "," << col;
+      ASSERT_EQ(shown.code, expected) << row << "," << col;
+      ASSERT_EQ(shown.fore_index, kAnsiOfPc[cell.attr & 7] + (cell.attr & 8)) << row << "," << col;
+      ASSERT_EQ(shown.back_index, kAnsiOfPc[(cell.attr >> 4) & 7]) << row << "," << col;
+      ASSERT_EQ(shown.blink, (cell.attr & 0x80) != 0) << row << "," << col;
     }
   }
 }
@@ -60,8 +59,8 @@ TEST(TerminalRendererTest, FirstFrameShowsEveryCellInUtf8) {
   TerminalRenderer renderer(true);
   const std::string frame = renderer.Frame(screen);
   ExpectNoControlCodes(frame);
-  VtermView view;
-  view.Feed(frame);
+  TerminalScreen view;
+  view.FeedUtf8(frame);
   ExpectSameScreen(screen, view, true);
 }
 
@@ -72,8 +71,8 @@ TEST(TerminalRendererTest, WithoutUtf8OnlyPrintableAsciiIsSent) {
   const std::string frame = renderer.Frame(screen);
   ExpectNoControlCodes(frame);
   for (char c : frame) ASSERT_LT(static_cast<uint8_t>(c), 0x80);
-  VtermView view;
-  view.Feed(frame);
+  TerminalScreen view;
+  view.FeedUtf8(frame);
   ExpectSameScreen(screen, view, false);
   EXPECT_EQ(Cp437ToAscii(0xC9), '+');
   EXPECT_EQ(Cp437ToAscii(0xDB), '#');
@@ -86,62 +85,62 @@ TEST(TerminalRendererTest, LaterFramesSendOnlyWhatChanged) {
   screen.writer.SetCursor(3, 5);
   screen.writer.Write("Hello");
   TerminalRenderer renderer(true);
-  VtermView view;
-  view.Feed(renderer.Frame(screen));
+  TerminalScreen view;
+  view.FeedUtf8(renderer.Frame(screen));
   EXPECT_EQ(renderer.Frame(screen), "");
 
   screen.memory.At(10, 40) = Cell{0xDB, 0xCF};
   const std::string frame = renderer.Frame(screen);
   EXPECT_EQ(frame, "\x1b[?25l\x1b[10;40H\x1b[0;97;41;5m\xe2\x96\x88\x1b[3;10H\x1b[?25h");
-  view.Feed(frame);
+  view.FeedUtf8(frame);
   ExpectSameScreen(screen, view, true);
   EXPECT_EQ(view.CursorRow(), 3);
-  EXPECT_EQ(view.CursorCol(), 10);
+  EXPECT_EQ(view.CursorColumn(), 10);
 }
 
 TEST(TerminalRendererTest, ConsoleOutputScrolledAndRedrawnMatches) {
   LocalScreen screen;
   TerminalRenderer renderer(true);
-  VtermView view;
-  view.Feed(renderer.Frame(screen));
+  TerminalScreen view;
+  view.FeedUtf8(renderer.Frame(screen));
   for (int line = 1; line <= 40; ++line)
     screen.console.Write("\x1b[1;3" + std::to_string(line % 8) + ";4" + std::to_string(line % 3) +
                          "mline " + std::to_string(line) + " \x01\x1a\xc9\xcd\xbb\r\n");
-  view.Feed(renderer.Frame(screen));
+  view.FeedUtf8(renderer.Frame(screen));
   ExpectSameScreen(screen, view, true);
-  EXPECT_EQ(view.RowText(22).substr(0, 8), "line 40 ");
+  EXPECT_EQ(view.PaddedRow(22).substr(0, 8), "line 40 ");
   EXPECT_EQ(view.CursorRow(), screen.writer.Row());
-  EXPECT_EQ(view.CursorCol(), screen.writer.Col());
+  EXPECT_EQ(view.CursorColumn(), screen.writer.Col());
 }
 
 TEST(TerminalRendererTest, CursorVisibilityFollowsTheWriter) {
   LocalScreen screen;
   TerminalRenderer renderer(true);
-  VtermView view;
+  TerminalScreen view;
   screen.writer.ShowCursor(false);
-  view.Feed(renderer.Frame(screen));
+  view.FeedUtf8(renderer.Frame(screen));
   EXPECT_FALSE(view.CursorVisible());
   screen.writer.ShowCursor(true);
   screen.writer.SetCursor(25, 80);
   const std::string frame = renderer.Frame(screen);
   EXPECT_EQ(frame, "\x1b[25;80H\x1b[?25h");
-  view.Feed(frame);
+  view.FeedUtf8(frame);
   EXPECT_TRUE(view.CursorVisible());
   EXPECT_EQ(view.CursorRow(), 25);
-  EXPECT_EQ(view.CursorCol(), 80);
+  EXPECT_EQ(view.CursorColumn(), 80);
 }
 
 TEST(TerminalRendererTest, EachBeepRingsOnceUpToAFewPerFrame) {
   LocalScreen screen;
   TerminalRenderer renderer(true);
-  VtermView view;
+  TerminalScreen view;
   screen.writer.Beep();
-  view.Feed(renderer.Frame(screen));
+  view.FeedUtf8(renderer.Frame(screen));
   EXPECT_EQ(view.Bells(), 1);
-  view.Feed(renderer.Frame(screen));
+  view.FeedUtf8(renderer.Frame(screen));
   EXPECT_EQ(view.Bells(), 1);
   for (int i = 0; i < 10; ++i) screen.writer.Beep();
-  view.Feed(renderer.Frame(screen));
+  view.FeedUtf8(renderer.Frame(screen));
   EXPECT_EQ(view.Bells(), 1 + TerminalRenderer::kMaxBellsPerFrame);
 }
 
@@ -151,8 +150,8 @@ TEST(TerminalRendererTest, InvalidateRedrawsEverything) {
   TerminalRenderer renderer(true);
   renderer.Frame(screen);
   renderer.Invalidate();
-  VtermView fresh;  // a terminal that was cleared meanwhile
-  fresh.Feed(renderer.Frame(screen));
+  TerminalScreen fresh;  // a terminal that was cleared meanwhile
+  fresh.FeedUtf8(renderer.Frame(screen));
   ExpectSameScreen(screen, fresh, true);
 }
 

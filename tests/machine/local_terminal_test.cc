@@ -15,14 +15,14 @@
 
 #include "machine/local_terminal_keyboard.h"
 #include "machine/pty_pair.h"
-#include "machine/vterm_view.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_screen.h"
 
 namespace mq::machine {
 namespace {
 
 using testing::PtyPair;
-using testing::VtermView;
+using testing::TerminalScreen;
 
 bool Canonical(int fd) {
   termios t{};
@@ -160,10 +160,10 @@ TEST_F(LocalTerminalTest, PresentShowsTheModelAndThenOnlyChanges) {
   screen.writer.SetCursor(2, 3);
   screen.writer.Write("Marble \x01 Quiz");
   terminal->Present(screen);
-  VtermView view;
-  view.Feed(pty_.Drain());
-  EXPECT_EQ(view.RowText(2).substr(0, 16), "  Marble ? Quiz ");
-  EXPECT_EQ(view.CharAt(2, 10), U'\u263A');
+  TerminalScreen view;
+  view.FeedUtf8(pty_.Drain());
+  EXPECT_EQ(view.PaddedRow(2).substr(0, 16), "  Marble ? Quiz ");
+  EXPECT_EQ(view.Cell(2, 10).code, U'\u263A');
   terminal->Present(screen);
   EXPECT_EQ(pty_.Drain(), "");
   screen.writer.SetCursor(5, 1);
@@ -171,8 +171,8 @@ TEST_F(LocalTerminalTest, PresentShowsTheModelAndThenOnlyChanges) {
   terminal->Present(screen);
   const std::string change = pty_.Drain();
   EXPECT_LT(change.size(), 40u);
-  view.Feed(change);
-  EXPECT_EQ(view.RowText(5).substr(0, 2), "x ");
+  view.FeedUtf8(change);
+  EXPECT_EQ(view.PaddedRow(5).substr(0, 2), "x ");
 }
 
 TEST_F(LocalTerminalTest, KeysArriveDecoded) {
@@ -218,9 +218,9 @@ TEST_F(LocalTerminalTest, SuspendGivesTheNormalModeAndResumeRedrawsAll) {
   terminal->Resume();
   EXPECT_FALSE(Canonical(pty_.slave()));
   terminal->Present(screen);
-  VtermView view;
-  view.Feed(pty_.Drain());
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(view.RowText(row), std::string(80, 'm')) << row;
+  TerminalScreen view;
+  view.FeedUtf8(pty_.Drain());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(view.PaddedRow(row), std::string(80, 'm')) << row;
 }
 
 TEST_F(LocalTerminalTest, AClosedTerminalIsLeftAloneAndGivesNoKeys) {

@@ -4,23 +4,16 @@
 #include <sys/stat.h>
 
 #include "machine/failure.h"
+#include "support/error_number.h"
 #include "support/scratch_dir.h"
 
 namespace mq::machine {
 namespace {
 
+using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::WriteFile;
-
-int ErrorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& failure) {
-    return failure.error_number();
-  }
-  return 0;
-}
 
 std::vector<uint8_t> Bytes(std::string_view text) {
   return {text.begin(), text.end()};
@@ -39,12 +32,12 @@ TEST(RecordFileTest, ReadErrors) {
   WriteFile(dir / "f", "0123456789");
   mkdir((dir / "d").c_str(), 0755);
   mkfifo((dir / "fifo").c_str(), 0644);
-  EXPECT_EQ(ErrorOf([&] { ReadRecordAt(dir / "f", 8, 3); }), err::kInputPastEnd);
-  EXPECT_EQ(ErrorOf([&] { ReadRecordAt(dir / "f", 11, 0); }), err::kInputPastEnd);
-  EXPECT_EQ(ErrorOf([&] { ReadRecordAt(dir / "f", -1, 1); }), err::kInputPastEnd);
-  EXPECT_EQ(ErrorOf([&] { ReadRecordAt(dir / "missing", 0, 1); }), err::kFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { ReadRecordAt(dir / "d", 0, 1); }), err::kPathFileAccessError);
-  EXPECT_EQ(ErrorOf([&] { ReadRecordAt(dir / "fifo", 0, 1); }), err::kPathFileAccessError);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadRecordAt(dir / "f", 8, 3); }), err::kInputPastEnd);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadRecordAt(dir / "f", 11, 0); }), err::kInputPastEnd);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadRecordAt(dir / "f", -1, 1); }), err::kInputPastEnd);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadRecordAt(dir / "missing", 0, 1); }), err::kFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadRecordAt(dir / "d", 0, 1); }), err::kPathFileAccessError);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadRecordAt(dir / "fifo", 0, 1); }), err::kPathFileAccessError);
 }
 
 TEST(RecordFileTest, WritesInPlaceAndKeepsTheSize) {
@@ -59,10 +52,12 @@ TEST(RecordFileTest, WritesInPlaceAndKeepsTheSize) {
 TEST(RecordFileTest, NeverCreatesOrExtendsAFile) {
   ScratchDir dir;
   WriteFile(dir / "f", "0123456789");
-  EXPECT_EQ(ErrorOf([&] { WriteRecordAt(dir / "f", 8, Bytes("abc")); }), err::kBadRecordNumber);
-  EXPECT_EQ(ErrorOf([&] { WriteRecordAt(dir / "f", 20, Bytes("a")); }), err::kBadRecordNumber);
+  EXPECT_EQ(ErrorNumberOf([&] { WriteRecordAt(dir / "f", 8, Bytes("abc")); }),
+            err::kBadRecordNumber);
+  EXPECT_EQ(ErrorNumberOf([&] { WriteRecordAt(dir / "f", 20, Bytes("a")); }),
+            err::kBadRecordNumber);
   EXPECT_EQ(ReadFile(dir / "f"), "0123456789");
-  EXPECT_EQ(ErrorOf([&] { WriteRecordAt(dir / "new", 0, Bytes("a")); }), err::kFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { WriteRecordAt(dir / "new", 0, Bytes("a")); }), err::kFileNotFound);
   EXPECT_FALSE(ReadFile(dir / "new"));
 }
 
@@ -71,7 +66,7 @@ TEST(RecordFileTest, AFileThatMayNotBeWrittenIsPermissionDenied) {
   WriteFile(dir / "f", "0123456789");
   chmod((dir / "f").c_str(), 0444);
   int status = testing::RunUnprivileged(
-      [&] { return ErrorOf([&] { WriteRecordAt(dir / "f", 0, Bytes("a")); }); });
+      [&] { return ErrorNumberOf([&] { WriteRecordAt(dir / "f", 0, Bytes("a")); }); });
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot give up root";
   EXPECT_EQ(status, err::kPermissionDenied);
   EXPECT_EQ(ReadFile(dir / "f"), "0123456789");

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/caller_screen.h"
 #include "screen/screen_harness.h"
+#include "support/terminal_screen.h"
 
 namespace mq::screen {
 namespace {
 
-using testing::CallerScreen;
+using CallerScreen = mq::testing::TerminalScreen;
 using testing::ScreenHarness;
 
 constexpr char kPressEnter[] = " Press (%}ENTER}) to Continue ";
@@ -149,13 +149,13 @@ TEST(DisplayTest, ShowsTheSameTextAndColoursOnTheSysopsScreen) {
   Display(h.ctx, "grey", 7, 0, 0, 0, 5, 10, 0, 0, 0, 0);
   Display(h.ctx, "a {yellow{ b", 7, 0, 0, 0, 7, 1, 0, 0, 0, 1);
   caller.Feed(h.TakeSent());
-  for (int row = 1; row <= 23; ++row) EXPECT_EQ(h.LocalRow(row), caller.Row(row)) << row;
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(h.LocalRow(row), caller.PaddedRow(row)) << row;
   EXPECT_EQ(h.LocalRow(23),
             std::string(25, ' ') + " Press (ENTER) to Continue " + std::string(28, ' '));
   EXPECT_EQ(h.LocalCell(23, 26).attr, 0x0C);  // light red
   EXPECT_EQ(h.LocalCell(23, 34).attr, 0x8F);  // blinking bright white
-  EXPECT_TRUE(caller.Blinks(23, 34));
-  EXPECT_FALSE(caller.Blinks(23, 33));
+  EXPECT_TRUE(caller.Cell(23, 34).blink);
+  EXPECT_FALSE(caller.Cell(23, 33).blink);
   EXPECT_EQ(h.LocalCell(23, 39).attr, 0x0C);
   EXPECT_EQ(h.LocalCell(5, 10).attr, 0x07);
   EXPECT_EQ(h.LocalCell(7, 3).attr, 0x0E);  // yellow

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "screen/caller_screen.h"
 #include "screen/display.h"
 #include "screen/screen_harness.h"
+#include "support/terminal_screen.h"
 
 namespace mq::screen {
 namespace {
 
-using testing::CallerScreen;
+using CallerScreen = mq::testing::TerminalScreen;
 using testing::ScreenHarness;
 
 void FillLocalRows(ScreenHarness& h, int top, int bottom, char ch) {
@@ -83,7 +83,7 @@ TEST(ClrMolTest, BlanksARunThatEndsBeforeColumn80) {
   caller.Feed(sent);
   const std::string expected = std::string(74, 'x') + "     x";
   EXPECT_EQ(h.LocalRow(10), expected);
-  EXPECT_EQ(caller.Row(10), expected);
+  EXPECT_EQ(caller.PaddedRow(10), expected);
   EXPECT_EQ(h.LocalCell(10, 75).attr, 0x1F);
   EXPECT_EQ(h.cursor.CursorRow, 10);
   EXPECT_EQ(h.cursor.CursorCol, 75);
@@ -157,7 +157,7 @@ TEST(ClrEolTest, BlanksToTheEndOfTheLine) {
   caller.Feed(sent);
   const std::string expected = std::string(39, 'x') + std::string(41, ' ');
   EXPECT_EQ(h.LocalRow(12), expected);
-  EXPECT_EQ(caller.Row(12), expected);
+  EXPECT_EQ(caller.PaddedRow(12), expected);
   EXPECT_EQ(h.cursor.CursorRow, 12);
   EXPECT_EQ(h.cursor.CursorCol, 40);
 }

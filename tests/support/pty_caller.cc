@@ -22,8 +22,6 @@ namespace mq::testing {
 
 namespace {
 
-constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-
 long NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -312,6 +310,24 @@ std::optional<ExitStatus> PtyCaller::WaitForExit(int timeout_ms) {
   }
   if (exit_status_) Collect(0);
   return exit_status_;
+}
+
+int Occurrences(std::string_view text, std::string_view part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+bool Eventually(PtyCaller& caller, const std::function<bool()>& seen, int timeout_ms) {
+  for (int waited = 0; waited < timeout_ms && !seen(); waited += 100) caller.Collect(100);
+  return seen();
+}
+
+bool WaitForNth(PtyCaller& caller, std::string_view text, int count, int timeout_ms) {
+  return Eventually(
+      caller, [&] { return Occurrences(caller.Received(), text) >= count; }, timeout_ms);
 }
 
 }  // namespace mq::testing

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/caller_screen.h"
+#include "support/terminal_screen.h"
 
 namespace mq::testing {
 
@@ -25,6 +25,9 @@ enum class CallerLine {
   kPtyStdio,   // the pty slave as standard input and output (and controlling terminal)
   kSocket,     // a connected socket inherited as descriptor `socket_descriptor`
 };
+
+// The library that gives a program the clock of a test (LD_PRELOAD, FAKETIME).
+inline constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 // The program's clock under libfaketime: starts at `start` and runs `speed` times as fast
 // (its poll() and sleep timeouts shrink by the same factor).
@@ -74,7 +77,7 @@ class PtyCaller {
   void Collect(int milliseconds);
 
   const std::string& Received() const { return received_; }
-  const CallerScreen& Screen() const { return screen_; }
+  const TerminalScreen& Screen() const { return screen_; }
   // What the program wrote to its standard output and error (not the caller's line).
   const std::string& ProgramOutput() const { return program_output_; }
 
@@ -120,10 +123,19 @@ class PtyCaller {
   std::optional<ExitStatus> exit_status_;
   std::string received_;
   std::string program_output_;
-  CallerScreen screen_;
+  TerminalScreen screen_;
   bool answer_requests_ = true;
   int answer_only_ = 0;
   int requests_seen_ = 0;
 };
+
+// How many times `part` stands in `text` (overlapping ones too).
+int Occurrences(std::string_view text, std::string_view part);
+// Collects what arrives until `seen` holds; false when it still does not at the deadline.
+bool Eventually(PtyCaller& caller, const std::function<bool()>& seen,
+                int timeout_ms = kCallerPatienceMs);
+// Waits until `text` has arrived `count` times in all.
+bool WaitForNth(PtyCaller& caller, std::string_view text, int count,
+                int timeout_ms = kCallerPatienceMs);
 
 }  // namespace mq::testing

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,6 +43,13 @@ class ScratchDir {
   std::string path_;
 };
 
+// How many entries a directory has.
+inline int EntryCount(const std::string& dir) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
+  return count;
+}
+
 // Makes a directory the current one for the object's lifetime.
 class CurrentDir {
  public:
@@ -77,6 +85,37 @@ inline int RunInChild(const std::function<int()>& fn) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `round(0)`, `round(1)`, ... in a child process and kills it (SIGKILL) `delay_us`
+// microseconds after its first `rounds_first` rounds; false when the child did not get so far.
+inline bool KillMidway(int delay_us, int rounds_first, const std::function<void(int)>& round) {
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    for (int n = 0;; ++n) {
+      if (n == rounds_first && write(ready[1], "r", 1) != 1) _exit(1);
+      round(n);
+    }
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool ready_read = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (ready_read) usleep(static_cast<useconds_t>(delay_us));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return ready_read;
+}
+
+// A process number that no process has any more.
+inline pid_t GoneProcess() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
 }
 
 // The status a child returns when it could not give up root's rights.

@@ -40,6 +40,13 @@ inline std::string Capture(const std::vector<std::string>& argv) {
   return text;
 }
 
+// `text` as one word of a shell command.
+inline std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 inline std::vector<std::string> PaneLines(const std::string& pane) {
   std::vector<std::string> lines;
   std::istringstream in(pane);

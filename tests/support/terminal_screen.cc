@@ -1,9 +1,10 @@
-#include "support/caller_screen.h"
+#include "support/terminal_screen.h"
 
 #include <vterm.h>
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace mq::testing {
 
@@ -68,28 +69,62 @@ int PcColour(const VTermColor& colour, int fallback, bool bright) {
   return kAnsiToPc[index % 8] + ((index >= 8 || bright) ? 8 : 0);
 }
 
+int IndexedColour(const VTermColor& colour) {
+  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+}
+
 }  // namespace
 
-CallerScreen::CallerScreen() : vterm_(vterm_new(kRows, kColumns)) {
+struct TerminalScreen::Events {
+  static void OnOutput(const char* bytes, size_t length, void* self) {
+    static_cast<TerminalScreen*>(self)->output_.append(bytes, length);
+  }
+  static int OnProperty(VTermProp property, VTermValue* value, void* self) {
+    if (property == VTERM_PROP_CURSORVISIBLE) {
+      static_cast<TerminalScreen*>(self)->cursor_visible_ = value->boolean;
+    }
+    return 1;
+  }
+  static int OnBell(void* self) {
+    ++static_cast<TerminalScreen*>(self)->bells_;
+    return 1;
+  }
+  static const VTermScreenCallbacks* Callbacks() {
+    static const VTermScreenCallbacks callbacks = [] {
+      VTermScreenCallbacks screen{};
+      screen.settermprop = &OnProperty;
+      screen.bell = &OnBell;
+      return screen;
+    }();
+    return &callbacks;
+  }
+};
+
+TerminalScreen::TerminalScreen() : vterm_(vterm_new(kRows, kColumns)) {
   vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(vterm_, &CallerScreen::OnOutput, this);
+  vterm_output_set_callback(vterm_, &Events::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, Events::Callbacks(), this);
   vterm_screen_reset(screen_, 1);
 }
 
-CallerScreen::~CallerScreen() {
+TerminalScreen::~TerminalScreen() {
   vterm_free(vterm_);
 }
 
-void CallerScreen::OnOutput(const char* bytes, size_t length, void* self) {
-  static_cast<CallerScreen*>(self)->output_.append(bytes, length);
+void TerminalScreen::Feed(std::string_view bytes,
+                          const std::function<void(const std::string&)>& answer) {
+  Write(Cp437ToUtf8(bytes), answer);
 }
 
-void CallerScreen::Feed(std::string_view bytes,
-                        const std::function<void(const std::string&)>& answer) {
+void TerminalScreen::FeedUtf8(std::string_view text) {
+  Write(text, {});
+}
+
+void TerminalScreen::Write(std::string_view utf8,
+                           const std::function<void(const std::string&)>& answer) {
   // Byte by byte, so that an answer carries the cursor as it was at its request.
-  std::string text = Cp437ToUtf8(bytes);
-  for (char c : text) {
+  for (char c : utf8) {
     vterm_input_write(vterm_, &c, 1);
     if (output_.empty()) continue;
     std::string reply;
@@ -98,45 +133,53 @@ void CallerScreen::Feed(std::string_view bytes,
   }
 }
 
-ScreenCell CallerScreen::Cell(int row, int column) const {
+ScreenCell TerminalScreen::Cell(int row, int column) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   ScreenCell result;
   result.byte = Cp437Byte(cell.chars[0]);
+  if (cell.chars[0] != 0) result.code = cell.chars[0];
   result.fore = PcColour(cell.fg, 7, cell.attrs.bold);
   result.back = PcColour(cell.bg, 0, false) & 7;
   result.blink = cell.attrs.blink;
+  result.fore_index = IndexedColour(cell.fg);
+  result.back_index = IndexedColour(cell.bg);
   if (cell.attrs.reverse) std::swap(result.fore, result.back);
   return result;
 }
 
-std::string CallerScreen::Row(int row) const {
+std::string TerminalScreen::PaddedRow(int row) const {
   std::string text;
   for (int column = 1; column <= kColumns; ++column) text += Cell(row, column).byte;
+  return text;
+}
+
+std::string TerminalScreen::Row(int row) const {
+  std::string text = PaddedRow(row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-std::vector<std::string> CallerScreen::Rows() const {
+std::vector<std::string> TerminalScreen::Rows() const {
   std::vector<std::string> rows;
   for (int row = 1; row <= kRows; ++row) rows.push_back(Row(row));
   return rows;
 }
 
-bool CallerScreen::Shows(std::string_view text) const {
+bool TerminalScreen::Shows(std::string_view text) const {
   for (int row = 1; row <= kRows; ++row) {
     if (Row(row).find(text) != std::string::npos) return true;
   }
   return false;
 }
 
-int CallerScreen::CursorRow() const {
+int TerminalScreen::CursorRow() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return position.row + 1;
 }
 
-int CallerScreen::CursorColumn() const {
+int TerminalScreen::CursorColumn() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return position.col + 1;

@@ -9,6 +9,40 @@
 
 namespace mq::testing {
 
+inline constexpr char kPressEnter[] = "to Continue";
+
+// The lines of a CR LF text.
+inline std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The configuration file of a game whose drop file is `drop_file`, with the sample's board,
+// sysop and town.
+inline std::string ConfigFor(const std::string& drop_file) {
+  return drop_file + "\r\nMarble Hall BBS\r\nAda\r\nPebbleton\r\n";
+}
+
+// The bytes of one of the sample drop files.
+inline std::string SampleDropFile(const std::string& name) {
+  return ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/" + name).value();
+}
+
+// The sample DOOR.SYS with line `number` (1 is the port, 10 the caller's name) replaced.
+inline std::string SampleDoorSysWith(int number, const std::string& line) {
+  std::string bytes = SampleDropFile("DOOR.SYS");
+  size_t start = 0;
+  for (int n = 1; n < number; ++n) start = bytes.find("\r\n", start) + 2;
+  bytes.replace(start, bytes.find("\r\n", start) - start, line);
+  return bytes;
+}
+
 class GameDir {
  public:
   GameDir() {
@@ -20,13 +54,9 @@ class GameDir {
   void DropFile(const std::string& sample_name, const std::string& as = "DOOR.SYS") {
     Copy(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/" + sample_name, as);
   }
-  // The sample DOOR.SYS with another caller's name (line 10), under `as`.
+  // The sample DOOR.SYS with another caller's name, under `as`.
   void DoorSysFor(const std::string& user_name, const std::string& as = "DOOR.SYS") const {
-    std::string bytes = ReadFile(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/DOOR.SYS").value();
-    size_t start = 0;
-    for (int line = 1; line < 10; ++line) start = bytes.find("\r\n", start) + 2;
-    bytes.replace(start, bytes.find("\r\n", start) - start, user_name);
-    Write(as, bytes);
+    Write(as, SampleDoorSysWith(10, user_name));
   }
   void Copy(const std::string& from, const std::string& name) {
     WriteFile(dir_ / name, ReadFile(from).value());
@@ -37,7 +67,9 @@ class GameDir {
     WriteFile(dir_ / name, bytes);
   }
   // The lines of a CR LF text file.
-  std::vector<std::string> Lines(const std::string& name) const;
+  std::vector<std::string> Lines(const std::string& name) const {
+    return CrLfLines(Read(name).value_or(""));
+  }
 
   // The door started by a BBS: the configuration file and /FD, the caller on a pty. The clock
   // starts at `start` ("YYYY-MM-DD hh:mm:ss") and runs `speed` times as fast.
@@ -54,38 +86,5 @@ class GameDir {
  private:
   ScratchDir dir_;
 };
-
-inline std::vector<std::string> GameDir::Lines(const std::string& name) const {
-  std::vector<std::string> lines;
-  std::string text = Read(name).value_or("");
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// Waits until `text` has arrived `count` times in all.
-inline bool WaitForNth(PtyCaller& caller, const std::string& text, int count,
-                       int timeout_ms = kCallerPatienceMs) {
-  auto seen = [&] {
-    int n = 0;
-    for (size_t at = caller.Received().find(text); at != std::string::npos;
-         at = caller.Received().find(text, at + 1)) {
-      ++n;
-    }
-    return n >= count;
-  };
-  for (int waited = 0; waited < timeout_ms; waited += 100) {
-    if (seen()) return true;
-    caller.Collect(100);
-  }
-  return seen();
-}
-
-inline constexpr char kPressEnter[] = "to Continue";
 
 }  // namespace mq::testing
