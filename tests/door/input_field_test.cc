@@ -7,16 +7,25 @@
 #include "door/timeout_check.h"
 #include "fakes/door_harness.h"
 #include "machine/program_end.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
 
 using fakes::DoorHarness;
+using enum screen::PcColour;
 
 // The answer of a question turn: MaxLen 8, 400 seconds, echo on.
 void AskAnswer(DoorHarness& h, int16_t max_len = 8, int16_t auto_enter = 0, int16_t echo = 1,
                int32_t limit = 400) {
-  InputField(h.ctx, max_len, limit, 7, 0, auto_enter, "", 7, 0, 21, 15, echo);
+  InputField(h.ctx, {.MaxLen = max_len,
+                     .TimeLimit = limit,
+                     .EchoFore = kLightGray,
+                     .AutoEnter = auto_enter,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 21,
+                     .PromptCol = 15,
+                     .Echo = echo});
 }
 
 TEST(InputFieldTest, RefusesCharactersPastMaxLenWithABell) {
@@ -48,7 +57,11 @@ TEST(InputFieldTest, WrapsTheLastWordPastColumn80AndJoinsTheLines) {
   std::string first(60, 'a');
   std::string typed = first + " " + std::string(25, 'b');
   h.line.input = typed + "\r";
-  InputField(h.ctx, 0, 0, 10, 0, 0, "", 7, 0, 3, 1, 1);
+  InputField(h.ctx, {.EchoFore = kLightGreen,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 3,
+                     .PromptCol = 1,
+                     .Echo = 1});
   EXPECT_EQ(h.ctx.InputText, typed);
   // The carried word starts the next row locally.
   EXPECT_EQ(h.local.memory.At(4, 1).ch, 'b');
@@ -60,7 +73,11 @@ TEST(InputFieldTest, BackspaceBringsBackTheWrappedLine) {
   h.RemoteCall();
   std::string first(70, 'a');
   h.line.input = first + " " + std::string(10, 'b') + std::string(10, '\b') + "\r";
-  InputField(h.ctx, 0, 0, 10, 0, 0, "", 7, 0, 3, 1, 1);
+  InputField(h.ctx, {.EchoFore = kLightGreen,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 3,
+                     .PromptCol = 1,
+                     .Echo = 1});
   EXPECT_EQ(h.ctx.InputText, first + " ");
 }
 
@@ -110,7 +127,11 @@ TEST(InputFieldTest, BackspaceWithoutEchoSendsNothing) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "xy\x7f\b\r";
-  InputField(h.ctx, 80, 0, 0, 0, 0, "Press ENTER", 11, 0, 22, 1, 0);
+  InputField(h.ctx, {.MaxLen = 80,
+                     .Prompt = "Press ENTER",
+                     .PromptFore = kLightCyan,
+                     .PromptRow = 22,
+                     .PromptCol = 1});
   EXPECT_EQ(h.ctx.InputText, "");
   EXPECT_EQ(h.Sent().find('\b'), std::string::npos) << h.Sent();
   EXPECT_EQ(std::string(h.local.memory.RowText(22).data(), 11), "Press ENTER");
@@ -364,7 +385,12 @@ TEST(InputFieldTest, HalfMinuteRefreshIsNotLostWhenPassesStepOverIt) {
     h.clock.Advance(1000);  // every pass takes two seconds: only odd seconds are seen
     if (now.second >= 40) h.line.input = "\r";
   });
-  InputField(h.ctx, 8, 0, 7, 0, 0, "", 7, 0, 21, 15, 1);
+  InputField(h.ctx, {.MaxLen = 8,
+                     .EchoFore = kLightGray,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 21,
+                     .PromptCol = 15,
+                     .Echo = 1});
   EXPECT_EQ(h.ctx.call.TimeLeft, 60) << "refreshed when the half minute was crossed";
 }
 
