@@ -15,24 +15,30 @@ namespace {
 using fakes::DoorHarness;
 using enum screen::PcColour;
 
-// The answer of a question turn: MaxLen 8, 400 seconds, echo on.
-void AskAnswer(DoorHarness& h, int16_t max_len = 8, int16_t auto_enter = 0, int16_t echo = 1,
-               int32_t limit = 400) {
-  InputField(h.ctx, {.MaxLen = max_len,
-                     .TimeLimit = limit,
+// The answer field of a question turn, and what a test changes of it.
+struct AnswerField {
+  int16_t MaxLen = 8;
+  int32_t TimeLimit = 400;
+  int16_t AutoEnter = 0;
+  int16_t Echo = 1;
+};
+
+void AskAnswer(DoorHarness& h, const AnswerField& field = {}) {
+  InputField(h.ctx, {.MaxLen = field.MaxLen,
+                     .TimeLimit = field.TimeLimit,
                      .EchoFore = kLightGray,
-                     .AutoEnter = auto_enter,
+                     .AutoEnter = field.AutoEnter,
                      .PromptFore = kLightGray,
                      .PromptRow = 21,
                      .PromptCol = 15,
-                     .Echo = echo});
+                     .Echo = field.Echo});
 }
 
 TEST(InputFieldTest, RefusesCharactersPastMaxLenWithABell) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "abcd\r";
-  AskAnswer(h, 3);
+  AskAnswer(h, {.MaxLen = 3});
   EXPECT_EQ(h.ctx.InputText, "abc");
   EXPECT_NE(h.Sent().find("\x1b[0m\a"), std::string::npos) << "the refused d rings the bell";
   EXPECT_EQ(h.Sent().find('d'), std::string::npos);
@@ -42,12 +48,12 @@ TEST(InputFieldTest, AutoEnterWithoutEcho) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "x";
-  AskAnswer(h, 1, 1, 0);
+  AskAnswer(h, {.MaxLen = 1, .AutoEnter = 1, .Echo = 0});
   EXPECT_EQ(h.ctx.InputText, "x");
   EXPECT_EQ(h.Sent().find('x'), std::string::npos) << "nothing is echoed";
 
   h.line.input = "\r";
-  AskAnswer(h, 1, 1, 0);
+  AskAnswer(h, {.MaxLen = 1, .AutoEnter = 1, .Echo = 0});
   EXPECT_EQ(h.ctx.InputText, "");
 }
 
@@ -87,7 +93,7 @@ TEST(InputFieldTest, TimeLimitGivesMinusOneEvenWhileTyping) {
   h.OnWait([&](const machine::DateTime&) {
     if (h.line.input.empty()) h.line.input = "a\b";
   });
-  AskAnswer(h, 8, 0, 1, 400);
+  AskAnswer(h, {.TimeLimit = 400});
   EXPECT_EQ(h.ctx.InputText, "-1");
   int elapsed = machine::SecondsOfDay(h.clock.Now()) - 10 * 3600;
   EXPECT_GE(elapsed, 401);
@@ -112,7 +118,7 @@ TEST(InputFieldTest, BackspaceAndDeleteEraseFromEitherSide) {
     h.RemoteCall();
     h.line.input = row.remote;
     h.keyboard.Type(row.local);
-    AskAnswer(h, 4);
+    AskAnswer(h, {.MaxLen = 4});
     EXPECT_EQ(h.ctx.InputText, "BLUE");
     EXPECT_NE(h.Sent().find("\b \b"), std::string::npos)
         << "the X is erased on the caller's screen";
@@ -142,7 +148,7 @@ TEST(InputFieldTest, CallersKeySequencesDoNotLandInTheAnswer) {
   h.RemoteCall();
   // Cursor up, application cursor down, F5, Ctrl-Right and a late cursor-position report.
   h.line.input = "M\x1b[AE\x1bOBR\x1b[15~C\x1b[1;5CU\x1b[24;80RRY\r";
-  AskAnswer(h, 7);
+  AskAnswer(h, {.MaxLen = 7});
   EXPECT_EQ(h.ctx.InputText, "MERCURY");
   EXPECT_EQ(h.Sent().find('\a'), std::string::npos) << "no character of a sequence was typed";
 }
@@ -182,7 +188,7 @@ TEST(InputFieldTest, KeysPastAFullFieldThatArriveTogetherRingOnce) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "abc" + std::string(100000, 'x') + "\r";
-  AskAnswer(h, 3);
+  AskAnswer(h, {.MaxLen = 3});
   EXPECT_EQ(h.ctx.InputText, "abc");
   EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 1);
   EXPECT_LT(h.Sent().size(), 200u) << "three echoes, one bell, the line break";
@@ -197,7 +203,7 @@ TEST(InputFieldTest, KeysPastAFullFieldAfterAWaitRingAgain) {
     if (++waits == 1) h.line.input = "fg";
     if (waits == 2) h.line.input = "\r";
   });
-  AskAnswer(h, 3);
+  AskAnswer(h, {.MaxLen = 3});
   EXPECT_EQ(h.ctx.InputText, "abc");
   EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 2)
       << "one for de, one for fg";
@@ -251,7 +257,7 @@ TEST(InputFieldTest, IdleTimeIsNegativeAfterMidnight) {
   h.OnWait([&](const machine::DateTime& now) {
     if (now.hour == 0 && now.minute == 10) h.line.input = "\r";
   });
-  AskAnswer(h, 8, 0, 1, 0);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_EQ(h.ctx.InputText, "");
   EXPECT_EQ(h.clock.Now().minute, 10) << "no keyboard timeout across midnight";
 }
@@ -328,7 +334,7 @@ TEST(InputFieldTest, StatusRefreshAtEveryHalfMinuteEvenAfterALatePass) {
         h.line.input = "\r";
       }
     });
-    AskAnswer(h, 8, 0, 1, 0);
+    AskAnswer(h, {.TimeLimit = 0});
     EXPECT_EQ(h.ctx.call.TimeLeft, row.time_left);
   }
 }
@@ -340,7 +346,7 @@ TEST(InputFieldTest, NoStatusRefreshBetweenHalfMinutes) {
   h.OnWait([&](const machine::DateTime& now) {
     if (now.second == 59) h.line.input = "\r";
   });
-  AskAnswer(h, 8, 0, 1, 0);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_EQ(h.ctx.call.TimeLeft, 99);
 }
 
@@ -350,7 +356,7 @@ TEST(InputFieldTest, IdleLineIsRefreshedKeepingTheConnection) {
   h.OnWait([&](const machine::DateTime& now) {
     if (machine::SecondsOfDay(now) - 10 * 3600 > 120 && h.line.input.empty()) h.line.input = "\r";
   });
-  AskAnswer(h, 8, 0, 1, 0);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_GE(h.line.reapplies, 2) << "the settings put on again inside the idle windows";
   EXPECT_EQ(h.line.opens, 1) << "the line is held all the while, never given back";
   EXPECT_EQ(h.line.closes, 0);
@@ -385,12 +391,7 @@ TEST(InputFieldTest, HalfMinuteRefreshIsNotLostWhenPassesStepOverIt) {
     h.clock.Advance(1000);  // every pass takes two seconds: only odd seconds are seen
     if (now.second >= 40) h.line.input = "\r";
   });
-  InputField(h.ctx, {.MaxLen = 8,
-                     .EchoFore = kLightGray,
-                     .PromptFore = kLightGray,
-                     .PromptRow = 21,
-                     .PromptCol = 15,
-                     .Echo = 1});
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_EQ(h.ctx.call.TimeLeft, 60) << "refreshed when the half minute was crossed";
 }
 
