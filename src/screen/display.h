@@ -9,6 +9,7 @@
 
 namespace mq::screen {
 
+// Text in colour Fore (0-15) on both screens, placed and shaped by the options.
 void Display(ScreenContext& ctx, std::string_view Text, int16_t Fore,
              const DisplayOptions& options = {});
 // The two pieces of the SGR sequence for a PC colour pair (bright white on black when the caller
