@@ -56,7 +56,7 @@ void BM_IdleDoor(benchmark::State& state, int wait_ms) {
   PtyOpener opener(name);
   SerialLine line(opener);
   int16_t status = 0;
-  line.SerialOpen(1, status, 0, 0, 0, 3, true);
+  line.SerialOpen(1, status, {.fossil = true});
   NoKeyboard keyboard;
   PollWaiter waiter(line, keyboard);
   if (wait_ms == 0) wait_ms = IdleSeconds() * 1000;

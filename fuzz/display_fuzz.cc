@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mq::fakes::FakeOpener opener(line_state);
   mq::machine::SerialLine line(opener);
   int16_t status = 0;
-  line.SerialOpen(1, status, 0, 0, 0, 3, true);
+  line.SerialOpen(1, status, {.fossil = true});
   mq::machine::LocalScreen local;
   mq::fakes::FakeClock clock;
   mq::dropfile::CallRecord call;
@@ -81,12 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int16_t row = opt.Word(), col = opt.Word(), new_line = opt.Small(), center = opt.Small();
   const std::string text = MarkupText(input);
 
-  mq::screen::Display(ctx, text, fore, back, blink, bell, row, col, new_line, center, 0, markup);
+  mq::screen::Display(ctx, text, fore,
+                      {.Back = back,
+                       .Blink = blink,
+                       .Bell = bell,
+                       .Row = row,
+                       .Col = col,
+                       .NewLine = new_line,
+                       .Center = center,
+                       .Markup = markup});
   Check(cursor.CursorRow >= 1 && cursor.CursorRow <= 23);
   Check(cursor.CursorCol >= 1 && cursor.CursorCol <= 80);
   Check(cursor.LiteralNext == 0);
   Check(local.writer.WindowTop() == 1 && local.writer.WindowBottom() == 23);
-  if (markup == 0 && call.LocalMode == 0 && call.AnsiTerminal != -1 && bell == 0 && new_line == 0) {
+  if (markup == 0 && call.RemoteCall() && call.AnsiTerminal != -1 && bell == 0 && new_line == 0) {
     Check(line_state.sent == text);  // without markup the text goes as it is
   }
 

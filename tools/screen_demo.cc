@@ -19,11 +19,13 @@
 #include "machine/local_terminal.h"
 #include "machine/local_terminal_keyboard.h"
 #include "screen/big_banner.h"
+#include "screen/colours.h"
 
 namespace {
 
 using mq::machine::LocalScreen;
 using mq::machine::ScreenWriter;
+using enum mq::screen::PcColour;
 
 void At(ScreenWriter& writer, int row, int col, int fore, int back, const std::string& text) {
   writer.SetCursor(row, col);
@@ -33,12 +35,13 @@ void At(ScreenWriter& writer, int row, int col, int fore, int back, const std::s
 
 void DrawColours(LocalScreen& screen) {
   ScreenWriter& w = screen.writer;
-  At(w, 3, 2, 7, 0, "Colours:");
+  At(w, 3, 2, kLightGray, kBlack, "Colours:");
   for (int fore = 0; fore < 16; ++fore)
-    At(w, 3, 12 + 4 * fore, fore, fore == 0 ? 7 : 0, " " + std::to_string(fore % 10) + " ");
+    At(w, 3, 12 + 4 * fore, fore, fore == kBlack ? kLightGray : kBlack,
+       " " + std::to_string(fore % 10) + " ");
   for (int back = 0; back < 8; ++back)
-    At(w, 4, 12 + 8 * back, 15, back, " back " + std::to_string(back));
-  At(w, 5, 12, 31, 4, " Blinking white on red ");
+    At(w, 4, 12 + 8 * back, kBrightWhite, back, " back " + std::to_string(back));
+  At(w, 5, 12, kBrightWhite + kBlink, kRed, " Blinking white on red ");
   // Through the console device, as the door's own output comes.
   w.SetCursor(5, 40);
   screen.console.Write("\x1b[0;30;47m ANSI \x1b[1;32;40m green \x1b[0;5;36;40m blink cyan \x1b[0m");
@@ -46,43 +49,44 @@ void DrawColours(LocalScreen& screen) {
 
 void DrawPictures(LocalScreen& screen) {
   ScreenWriter& w = screen.writer;
-  At(w, 16, 2, 11, 1, "\xC9" + std::string(30, '\xCD') + "\xBB");
-  At(w, 17, 2, 11, 1,
+  At(w, 16, 2, kLightCyan, kBlue, "\xC9" + std::string(30, '\xCD') + "\xBB");
+  At(w, 17, 2, kLightCyan, kBlue,
      "\xBA CP437 \x01\x02\x03\x04\x05\x06 \x18\x19\x1A\x1B \xB0\xB1\xB2\xDB \xE1\xE3\xFB\xF4\xF5 "
      "\x7F\xBA");
-  At(w, 18, 2, 11, 1, "\xC8" + std::string(30, '\xCD') + "\xBC");
-  At(w, 20, 2, 10, 0, "Caf\x82 cr\x88me \x9B\x9C\x9D  \xAE\xAB\xF8\xF1\xFD\xAF");
+  At(w, 18, 2, kLightCyan, kBlue, "\xC8" + std::string(30, '\xCD') + "\xBC");
+  At(w, 20, 2, kLightGreen, kBlack, "Caf\x82 cr\x88me \x9B\x9C\x9D  \xAE\xAB\xF8\xF1\xFD\xAF");
 }
 
 void DrawStatusRows(LocalScreen& screen, int seconds) {
   ScreenWriter& w = screen.writer;
   w.SetWindow(1, 25);
-  w.SetColor(0, 7);
+  w.SetColor(kBlack, kLightGray);
   w.SetCursor(24, 1);
   w.Write(std::string(80, ' '));
   w.SetCursor(25, 1);
   w.Write(std::string(80, ' '));
-  At(w, 24, 1, 14, 4, "1 ");
-  At(w, 24, 3, 0, 7, "(LOCAL) Demo Sysop");
-  At(w, 24, 30, 0, 7, "MARBLE QUIZ V.1.0A");
-  At(w, 24, 71, 0, 7, "  5  12:00");
-  At(w, 25, 1, 0, 7, "G (12-21-2026)  Sec(0)=100   Times On= 7   Up:Dn=0:0");
-  At(w, 25, 60, 0, 7, "HOME=Help");
-  At(w, 25, 70, 0, 7, " 55  12:05");
+  At(w, 24, 1, kYellow, kRed, "1 ");
+  At(w, 24, 3, kBlack, kLightGray, "(LOCAL) Demo Sysop");
+  At(w, 24, 30, kBlack, kLightGray, "MARBLE QUIZ V.1.0A");
+  At(w, 24, 71, kBlack, kLightGray, "  5  12:00");
+  At(w, 25, 1, kBlack, kLightGray, "G (12-21-2026)  Sec(0)=100   Times On= 7   Up:Dn=0:0");
+  At(w, 25, 60, kBlack, kLightGray, "HOME=Help");
+  At(w, 25, 70, kBlack, kLightGray, " 55  12:05");
   w.SetWindow(1, 23);
-  At(w, 23, 2, 15, 0, "Press a key (or wait " + std::to_string(seconds) + " seconds) ");
+  At(w, 23, 2, kBrightWhite, kBlack,
+     "Press a key (or wait " + std::to_string(seconds) + " seconds) ");
 }
 
 void DrawPicture(LocalScreen& screen, int seconds) {
-  screen.writer.SetColor(7, 0);
+  screen.writer.SetColor(kLightGray, kBlack);
   screen.writer.SetWindow(1, 25);
   screen.writer.ClearWindow();
   screen.writer.SetWindow(1, 23);
-  At(screen.writer, 1, 1, 14, 1,
+  At(screen.writer, 1, 1, kYellow, kBlue,
      std::string(28, ' ') + "Marble Quiz screen demo" + std::string(29, ' '));
   DrawColours(screen);
   int16_t attr = 0;
-  mq::screen::PackAttr(12, 0, attr);
+  mq::screen::PackAttr(kLightRed, kBlack, attr);
   mq::screen::BigBanner(screen, "QUIZ", "\xDB", 7, 9, attr);
   DrawPictures(screen);
   DrawStatusRows(screen, seconds);

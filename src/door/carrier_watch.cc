@@ -3,8 +3,11 @@
 #include "door/door_exit.h"
 #include "door/local_text.h"
 #include "door/output.h"
+#include "screen/colours.h"
 
 namespace mq::door {
+
+using enum screen::PcColour;
 
 void CarrierLost(DoorContext& ctx) {
   // The line is given up here: nothing more may raise the event while we end or go local.
@@ -15,12 +18,12 @@ void CarrierLost(DoorContext& ctx) {
     ctx.line.SerialClose();
     return;
   }
-  if (ctx.call.LocalScreen == -1) {
-    ClearScreen(ctx, 0);
+  if (ctx.call.LocalShown()) {
+    ClearScreen(ctx, kBlack);
     machine::ScreenWriter& writer = ctx.platform.local.writer;
     writer.SetCursor(10, 20);
-    LocalWrite(writer, "Carrier lost ...", 12, 0);
-    LocalWrite(writer, " Loading " + ctx.call.BbsName, 11, 0);
+    LocalWrite(writer, "Carrier lost ...", kLightRed, kBlack);
+    LocalWrite(writer, " Loading " + ctx.call.BbsName, kLightCyan, kBlack);
     writer.NewLine();
   }
   DoorExit(ctx, "N");

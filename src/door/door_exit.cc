@@ -13,9 +13,12 @@
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
 #include "machine/text.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
+
+using enum screen::PcColour;
 
 constexpr const char* kErrorLogName = "QLWORK.ERR";
 
@@ -29,10 +32,10 @@ std::string CentringIndent(const std::string& measured) {
 void ThankYouLine(DoorContext& ctx) {
   std::string text = "Thank you for using ^" + ctx.DoorTitle + "^";
   if (ctx.call.AnsiTerminal == -1) {
-    Display(ctx, text, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+    Display(ctx, text, kYellow, {.NewLine = 1, .Center = 1, .Markup = 1});
   } else {
     std::string indent = CentringIndent("Thank YOU FOR USING " + ctx.DoorTitle);
-    Display(ctx, indent + text, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+    Display(ctx, indent + text, kYellow, {.NewLine = 1, .Markup = 1});
   }
 }
 
@@ -40,10 +43,10 @@ void ReloadLine(DoorContext& ctx) {
   std::string board = machine::Trim(ctx.call.BbsName);
   std::string text = "Please wait while |" + board + "| reloads.";
   if (ctx.call.AnsiTerminal == -1) {
-    Display(ctx, text, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+    Display(ctx, text, kLightCyan, {.Center = 1, .Markup = 1});
   } else {
     std::string indent = CentringIndent("PLEASE WAIT WHILE " + board + " RELOADS.");
-    Display(ctx, indent + text, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    Display(ctx, indent + text, kLightCyan, {.Markup = 1});
   }
 }
 
@@ -52,12 +55,13 @@ void Farewell(DoorContext& ctx) {
   ThankYouLine(ctx);
   NewLines(ctx, 1);
   ReloadLine(ctx);
-  Display(ctx, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  Display(ctx, " ", kBrightWhite, {.NewLine = 1});
 }
 
 void WritingErrorScreen(DoorContext& ctx) {
   ShowErrorBanner(ctx.platform.local);
-  LocalWriteAt(ctx.platform.local.writer, 20, 20, "Error writing System File!!", 15, 0);
+  LocalWriteAt(ctx.platform.local.writer, 20, 20, "Error writing System File!!", kBrightWhite,
+               kBlack);
   machine::DelaySeconds(ctx.platform.clock, 4);
 }
 
@@ -97,13 +101,13 @@ void DoorExit(DoorContext& ctx, std::string_view ExitMode) {
   ctx.line.SetCarrierEventEnabled(false);
   if (ctx.CommandLineHasLocal()) {
     ctx.platform.local.writer.NewLine();
-    LocalWrite(ctx.platform.local.writer, "Returning you to DOS", 7, 0);
+    LocalWrite(ctx.platform.local.writer, "Returning you to DOS", kLightGray, kBlack);
     ctx.platform.local.writer.NewLine();
     throw machine::ProgramEnd{0};
   }
   if (machine::UpperCase(ExitMode) == "Y") Farewell(ctx);
   WriteBack(ctx);
-  if (ctx.call.LocalMode == 0) ctx.line.SerialClose();
+  if (ctx.call.RemoteCall()) ctx.line.SerialClose();
   throw machine::ProgramEnd{0};
 }
 
@@ -115,9 +119,9 @@ void ErrorAbort(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::st
   }
   machine::LocalScreen& local = ctx.platform.local;
   ShowErrorBanner(local);
-  LocalWriteAt(local.writer, 20, 20, machine::ErrorText(ErrorNumber), 28, 0);
-  LocalWrite(local.writer, "  Aborting.......", 15, 0);
-  if (!detail.empty()) LocalWriteAt(local.writer, 22, 1, detail.substr(0, 80), 7, 0);
+  LocalWriteAt(local.writer, 20, 20, machine::ErrorText(ErrorNumber), kLightRed + kBlink, kBlack);
+  LocalWrite(local.writer, "  Aborting.......", kBrightWhite, kBlack);
+  if (!detail.empty()) LocalWriteAt(local.writer, 22, 1, detail.substr(0, 80), kLightGray, kBlack);
   WaitForKeyOrSeconds(ctx, 2);
   std::string line = ErrorLogLine(ErrorNumber, Location, ctx.platform.clock.Now());
   try {

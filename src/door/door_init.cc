@@ -14,6 +14,7 @@
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
 #include "machine/text.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
@@ -26,7 +27,8 @@ void CheckOperatingSystem(DoorContext& ctx) {
   local.writer.Beep();
   ClearLocalScreen(local);
   local.writer.NewLine();
-  LocalWrite(local.writer, "This program requires the use of DOS 3.x and above!!", 7, 0);
+  LocalWrite(local.writer, "This program requires the use of DOS 3.x and above!!",
+             screen::kLightGray, screen::kBlack);
   local.writer.Beep();
   machine::DelaySeconds(ctx.platform.clock, 3);
   DoorExit(ctx, "N");
@@ -68,7 +70,8 @@ void ApplyLocalDefaults(DoorContext& ctx) {
 [[noreturn]] void NoConfigurationFile(DoorContext& ctx) {
   machine::LocalScreen& local = ctx.platform.local;
   ShowErrorBanner(local);
-  LocalWriteAt(local.writer, 20, 20, "No Configuration file has been specified!", 15, 0);
+  LocalWriteAt(local.writer, 20, 20, "No Configuration file has been specified!",
+               screen::kBrightWhite, screen::kBlack);
   machine::DelaySeconds(ctx.platform.clock, 3);
   throw machine::ProgramEnd{0};
 }
@@ -116,11 +119,11 @@ void DoorInit(DoorContext& ctx) {
   std::string drop_file_line;
   if (ctx.call.DropFileKind == dropfile::kDoor32Sys) drop_file_line = ChooseDoor32Line(ctx);
   if (ctx.platform.choose_sysop_screen)
-    ctx.platform.choose_sysop_screen(ctx.call.LocalMode != 1, drop_file_line);
+    ctx.platform.choose_sysop_screen(!ctx.call.LocalCall(), drop_file_line);
   StatusLine(ctx);
   ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());
-  if (ctx.call.LocalMode != 1) {
+  if (!ctx.call.LocalCall()) {
     OpenCallerLine(ctx);
     ctx.line.SetCarrierEventEnabled(true);
   }
@@ -128,15 +131,16 @@ void DoorInit(DoorContext& ctx) {
 
 void OpenCallerLine(DoorContext& ctx) {
   if (ctx.UseFossil == 1) {
-    ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, 0, 0, 0, 3, true);
+    ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, {.fossil = true});
     if (ctx.FossilStatus != machine::kFossilPresent) {
-      ClearScreen(ctx, 0);
-      Display(ctx, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+      ClearScreen(ctx, screen::kBlack);
+      Display(ctx, "Fossil driver not initialized!", screen::kLightRed,
+              {.Blink = 1, .Row = 10, .Col = 1, .NewLine = 1, .Center = 1});
       machine::DelaySeconds(ctx.platform.clock, 5);
       DoorExit(ctx, "Y");
     }
   } else {
-    ctx.line.SerialOpen(ctx.call.ComPort, ctx.IrqNumber, 0, 0, 0, 3, false);
+    ctx.line.SerialOpen(ctx.call.ComPort, ctx.IrqNumber, {.fossil = false});
   }
 }
 

@@ -6,10 +6,13 @@
 #include "door/carrier_watch.h"
 #include "door/output.h"
 #include "door/timeout_check.h"
+#include "screen/colours.h"
 #include "screen/tty_backspace.h"
 
 namespace mq::door {
 namespace {
+
+using enum screen::PcColour;
 
 constexpr int kMaxLines = 20;
 // Backspace, blank, backspace: the caller's terminal erases the cell before its cursor.
@@ -20,9 +23,7 @@ constexpr int16_t kEscape = 27;
 
 // The working state of one InputField call.
 struct Field {
-  int16_t MaxLen = 0;
-  int32_t TimeLimit = 0;
-  int16_t EchoFore = 0, EchoBack = 0, AutoEnter = 0, Echo = 0;
+  InputFieldOptions options;
   int16_t entry_col = 1;
   int32_t entry_seconds = 0;
   std::vector<std::string> Lines;  // finished wrapped lines, each ending with its breaking blank
@@ -49,11 +50,14 @@ void WordWrap(DoorContext& ctx, Field& f) {
   f.HeldLength += static_cast<int>(f.Lines.back().size());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.cursor.CursorCol - carried.size());
   ctx.cursor.LiteralNext = 1;
-  Display(ctx, std::string(carried.size(), ' '), f.EchoFore, f.EchoBack, 0, 0, ctx.cursor.CursorRow,
-          ctx.cursor.CursorCol, 1, 0, 0, 0);
+  Display(ctx, std::string(carried.size(), ' '), f.options.EchoFore,
+          {.Back = f.options.EchoBack,
+           .Row = ctx.cursor.CursorRow,
+           .Col = ctx.cursor.CursorCol,
+           .NewLine = 1});
   ctx.cursor.LiteralNext = 1;
-  Display(ctx, carried, f.EchoFore, f.EchoBack, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0,
-          0, 0, 0);
+  Display(ctx, carried, f.options.EchoFore,
+          {.Back = f.options.EchoBack, .Row = ctx.cursor.CursorRow, .Col = ctx.cursor.CursorCol});
   ctx.InputText = carried;
 }
 
@@ -75,20 +79,21 @@ void RefuseCharacter(DoorContext& ctx, Field& f) {
   if (f.bell_rung) return;
   f.bell_rung = true;
   ctx.cursor.LiteralNext = 1;
-  Display(ctx, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  Display(ctx, "", kBrightWhite, {.Bell = 1});
 }
 
 void TypeCharacter(DoorContext& ctx, Field& f, char ch, int32_t now) {
   ctx.LastKeySeconds = now;
-  if (f.MaxLen > 0 && HeldTotal(ctx, f) == f.MaxLen && f.AutoEnter == 0) {
+  const InputFieldOptions& o = f.options;
+  if (o.MaxLen > 0 && HeldTotal(ctx, f) == o.MaxLen && o.AutoEnter == 0) {
     RefuseCharacter(ctx, f);
     return;
   }
   ctx.cursor.LiteralNext = 1;
-  if (f.Echo == 1) Display(ctx, std::string(1, ch), f.EchoFore, f.EchoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (o.Echo == 1) Display(ctx, std::string(1, ch), o.EchoFore, {.Back = o.EchoBack});
   ctx.InputText += ch;
   WordWrap(ctx, f);
-  if (f.MaxLen > 0 && f.AutoEnter == 1 && HeldTotal(ctx, f) >= f.MaxLen) Finish(ctx, f);
+  if (o.MaxLen > 0 && o.AutoEnter == 1 && HeldTotal(ctx, f) >= o.MaxLen) Finish(ctx, f);
 }
 
 // One cell back, as the local backspace moves: to the end of the previous row from column 1.
@@ -104,13 +109,13 @@ void StepBack(screen::CursorModel& cursor) {
 // Blanks the echo of the last character on both screens.
 void EraseEcho(DoorContext& ctx) {
   machine::ScreenWriter& writer = ctx.platform.local.writer;
-  if (ctx.call.LocalScreen == -1) {
+  if (ctx.call.LocalShown()) {
     screen::TtyBackspace(writer, ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   } else {
     // Without a local mirror the tracked position still has to follow the caller's cursor.
     StepBack(ctx.cursor);
   }
-  if (ctx.call.LocalMode == 0) SendRaw(ctx, kEraseBackward);
+  if (ctx.call.RemoteCall()) SendRaw(ctx, kEraseBackward);
   writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   writer.ShowCursor(true);
 }
@@ -118,7 +123,7 @@ void EraseEcho(DoorContext& ctx) {
 void Backspace(DoorContext& ctx, Field& f) {
   if (!ctx.InputText.empty()) {
     // Without echo nothing was shown, so nothing is erased (the press-ENTER prompt stays whole).
-    if (f.Echo == 1) EraseEcho(ctx);
+    if (f.options.Echo == 1) EraseEcho(ctx);
     ctx.InputText.pop_back();
   }
   if (ctx.InputText.empty() && !f.Lines.empty()) {
@@ -127,7 +132,7 @@ void Backspace(DoorContext& ctx, Field& f) {
     ctx.cursor.CursorCol =
         static_cast<int16_t>(f.Lines.size() == 1 ? length + f.entry_col : length + 1);
     --ctx.cursor.CursorRow;
-    Display(ctx, "", 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0, 0, 0, 0);
+    Display(ctx, "", kBrightWhite, {.Row = ctx.cursor.CursorRow, .Col = ctx.cursor.CursorCol});
     f.Lines.pop_back();
     f.HeldLength = 0;
     for (const std::string& line : f.Lines) f.HeldLength += static_cast<int>(line.size());
@@ -156,7 +161,7 @@ int32_t MillisecondsOfDay(DoorContext& ctx) {
 
 // Reads the caller's character of this pass: its code, 0 when nothing arrived.
 int16_t RemoteCode(DoorContext& ctx) {
-  if (ctx.call.LocalMode != 0) return 0;
+  if (!ctx.call.RemoteCall()) return 0;
   int code = ctx.line.SerialReadChar();
   ServeCarrierEvent(ctx);
   // A byte of a key's escape sequence (cursor keys, function keys) is ignored, as the escape
@@ -193,7 +198,7 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
 // A lost line, or a hang-up signal in any call: a local call has no line to report the signal,
 // and a wait that ignored it would only wake at once again.
 bool CallerHungUp(DoorContext& ctx) {
-  if (ctx.call.LocalMode == 0) return ctx.line.SerialCarrierLost();
+  if (ctx.call.RemoteCall()) return ctx.line.SerialCarrierLost();
   return ctx.CallerGone == 0 && ctx.platform.hangup_signalled();
 }
 
@@ -218,7 +223,7 @@ bool Pass(DoorContext& ctx, Field& f) {
     if (ctx.sysop_keys) ctx.sysop_keys(ctx, ctx.LastKeyCode);
     if (f.done || ctx.InputText == kEscChar) return true;
   }
-  if (f.TimeLimit != 0 && now - f.entry_seconds > std::abs(f.TimeLimit)) {
+  if (f.options.TimeLimit != 0 && now - f.entry_seconds > std::abs(f.options.TimeLimit)) {
     ctx.InputText = "-1";
     f.done = true;
   }
@@ -247,22 +252,19 @@ int32_t SecondsOfDay(DoorContext& ctx) {
   return machine::SecondsOfDay(ctx.platform.clock.Now());
 }
 
-void InputField(DoorContext& ctx, int16_t MaxLen, int32_t TimeLimit, int16_t EchoFore,
-                int16_t EchoBack, int16_t AutoEnter, std::string_view Prompt, int16_t PromptFore,
-                int16_t PromptBack, int16_t PromptRow, int16_t PromptCol, int16_t Echo) {
+void InputField(DoorContext& ctx, const InputFieldOptions& options) {
   Field f;
-  f.MaxLen = MaxLen;
-  f.TimeLimit = TimeLimit;
-  f.EchoFore = EchoFore;
-  f.EchoBack = EchoBack;
-  f.AutoEnter = AutoEnter;
-  f.Echo = Echo;
+  f.options = options;
   ctx.platform.local.writer.ShowCursor(true);
   ctx.InputText.clear();
   ctx.LastKeySeconds = SecondsOfDay(ctx);
   f.entry_seconds = ctx.LastKeySeconds;
   f.entry_col = ctx.cursor.CursorCol;
-  Display(ctx, Prompt, PromptFore, PromptBack, 0, 0, PromptRow, PromptCol, 0, 0, 0, 1);
+  Display(ctx, options.Prompt, options.PromptFore,
+          {.Back = options.PromptBack,
+           .Row = options.PromptRow,
+           .Col = options.PromptCol,
+           .Markup = 1});
   while (!f.done) {
     bool busy = Pass(ctx, f);
     if (f.done || ctx.InputText == kEscChar) break;

@@ -9,11 +9,21 @@
 
 namespace mq::door {
 
+// What one InputField call asks for; each is 0 (the prompt empty) unless given.
+struct InputFieldOptions {
+  int16_t MaxLen = 0;     // the most characters held, 0 for no limit
+  int32_t TimeLimit = 0;  // seconds until the field gives up, 0 for no limit
+  int16_t EchoFore = 0, EchoBack = 0;
+  int16_t AutoEnter = 0;  // 1: the field ends by itself once MaxLen characters are held
+  std::string_view Prompt = {};
+  int16_t PromptFore = 0, PromptBack = 0;
+  int16_t PromptRow = 0, PromptCol = 0;  // 0 keeps the tracked position
+  int16_t Echo = 0;                      // 1: what is typed is shown
+};
+
 // The answer lands in ctx.InputText: the typed text, "-1" when TimeLimit ran out, the escape
 // character for Escape on the local keyboard during a chat, empty when the caller is gone.
-void InputField(DoorContext& ctx, int16_t MaxLen, int32_t TimeLimit, int16_t EchoFore,
-                int16_t EchoBack, int16_t AutoEnter, std::string_view Prompt, int16_t PromptFore,
-                int16_t PromptBack, int16_t PromptRow, int16_t PromptCol, int16_t Echo);
+void InputField(DoorContext& ctx, const InputFieldOptions& options);
 // The first two bytes of a key text, padded with zeros, as a little-endian number.
 void KeyCode(DoorContext& ctx, std::string_view key);
 int16_t KeyCodeOf(std::string_view key);

@@ -1,13 +1,16 @@
 #include "door/local_text.h"
 
 #include "screen/big_banner.h"
+#include "screen/colours.h"
 
 namespace mq::door {
+
+using enum screen::PcColour;
 
 void ClearLocalScreen(machine::LocalScreen& local) {
   machine::ScreenWriter& writer = local.writer;
   writer.SetWindow(1, 25);
-  writer.SetColor(7, 0);
+  writer.SetColor(kLightGray, kBlack);
   writer.ClearWindow();
   writer.SetWindow(1, 23);
   writer.SetCursor(1, 1);
@@ -28,7 +31,7 @@ void ShowErrorBanner(machine::LocalScreen& local) {
   ClearLocalScreen(local);
   local.writer.Beep();
   int16_t attr = 0;
-  screen::PackAttr(31, 4, attr);
+  screen::PackAttr(kBrightWhite + kBlink, kRed, attr);
   screen::BigBanner(local, "ERROR!", "#", 8, 20, attr);
 }
 

@@ -7,11 +7,9 @@
 
 namespace mq::door {
 
-void Display(DoorContext& ctx, std::string_view Text, int16_t Fore, int16_t Back, int16_t Blink,
-             int16_t Bell, int16_t Row, int16_t Col, int16_t NewLine, int16_t Center,
-             int16_t CaseMode, int16_t Markup) {
-  screen::Display(ctx.Screen(), Text, Fore, Back, Blink, Bell, Row, Col, NewLine, Center, CaseMode,
-                  Markup);
+void Display(DoorContext& ctx, std::string_view Text, int16_t Fore,
+             const screen::DisplayOptions& options) {
+  screen::Display(ctx.Screen(), Text, Fore, options);
   ServeCarrierEvent(ctx);
 }
 

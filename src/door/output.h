@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "door/door_context.h"
+#include "screen/display_options.h"
 
 namespace mq::door {
 
-void Display(DoorContext& ctx, std::string_view Text, int16_t Fore, int16_t Back, int16_t Blink,
-             int16_t Bell, int16_t Row, int16_t Col, int16_t NewLine, int16_t Center,
-             int16_t CaseMode, int16_t Markup);
+void Display(DoorContext& ctx, std::string_view Text, int16_t Fore,
+             const screen::DisplayOptions& options = {});
 void NewLines(DoorContext& ctx, int16_t Count);
 void ClearScreen(DoorContext& ctx, int16_t Colour);
 void ClrMol(DoorContext& ctx, int16_t Row, int16_t Col, int16_t Width, int16_t Back);

@@ -12,13 +12,17 @@
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
 #include "machine/text.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
 
+using enum screen::PcColour;
+
 // The foreground colours of the bulletin's 14 lines.
-constexpr std::array<int16_t, 14> kBulletinColours{15, 10, 14, 12, 11, 11, 11,
-                                                   11, 11, 11, 11, 11, 11, 14};
+constexpr std::array<int16_t, 14> kBulletinColours{
+    kBrightWhite, kLightGreen, kYellow,    kLightRed,  kLightCyan, kLightCyan, kLightCyan,
+    kLightCyan,   kLightCyan,  kLightCyan, kLightCyan, kLightCyan, kLightCyan, kYellow};
 
 std::string ReadShownFile(const std::string& name) {
   std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(name));
@@ -31,8 +35,8 @@ void SendPieces(DoorContext& ctx, const std::string& bytes) {
     // Keys typed meanwhile do not stop the file; the caller's wait in the line's buffer.
     ctx.platform.keyboard.ReadKey();
     std::string_view piece = std::string_view(bytes).substr(at, kShowFilePiece);
-    if (ctx.call.LocalScreen == -1) ctx.platform.local.console.Write(piece);
-    if (ctx.call.LocalMode == 0) SendRaw(ctx, piece);
+    if (ctx.call.LocalShown()) ctx.platform.local.console.Write(piece);
+    if (ctx.call.RemoteCall()) SendRaw(ctx, piece);
   }
 }
 
@@ -43,7 +47,7 @@ void ShowBulletin(DoorContext& ctx) {
     throw machine::Failure(machine::err::kInputPastEnd, 0, "the bulletin has fewer than 14 lines");
   }
   for (size_t i = 0; i < kBulletinColours.size(); ++i) {
-    Display(ctx, lines[i], kBulletinColours[i], 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    Display(ctx, lines[i], kBulletinColours[i], {.NewLine = 1});
   }
 }
 
@@ -54,7 +58,7 @@ void ShowFile(DoorContext& ctx, std::string FileName, int16_t AfterShow, int16_t
   FileName = machine::Trim(FileName);
   if (machine::FileExists(FileName) == 0) {
     NewLines(ctx, 1);
-    Display(ctx, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Display(ctx, "File not found!", kLightRed, {.Bell = 1, .NewLine = 1, .Center = 1});
     machine::DelaySeconds(ctx.platform.clock, 2);
     return;
   }
@@ -73,17 +77,17 @@ void PressEnter(DoorContext& ctx) {
   bool ansi = ctx.call.AnsiTerminal == -1;
   int16_t row = cursor.CursorRow, col = cursor.CursorCol;
   if (ansi) {
-    ClrEol(ctx, 23, 1, 0);
-    Display(ctx, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+    ClrEol(ctx, 23, 1, kBlack);
+    Display(ctx, " Press (%}ENTER}) to Continue ", kLightRed,
+            {.Row = 23, .Col = 1, .Center = 1, .Markup = 1});
   } else {
     if (cursor.CursorRow < 23) NewLines(ctx, 1);
-    Display(ctx, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0,
-            0);
+    Display(ctx, std::string(27, ' ') + " Press (ENTER) to Continue ", kBrightWhite);
   }
   ctx.SuppressNewLine = 1;
-  InputField(ctx, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  InputField(ctx, {.MaxLen = 80, .PromptFore = kLightCyan});
   if (ansi) {
-    ClrEol(ctx, 23, 1, 0);
+    ClrEol(ctx, 23, 1, kBlack);
     cursor.CursorRow = row;
     cursor.CursorCol = col;
   }
@@ -91,18 +95,19 @@ void PressEnter(DoorContext& ctx) {
 
 void TopTenPrompt(DoorContext& ctx, std::string_view Ask) {
   (void)Ask;  // the bulletin is always shown without asking first
-  ClearScreen(ctx, 0);
+  ClearScreen(ctx, kBlack);
   // A missing data file leaves BulletinName as the top-ten update left it.
   bool damaged = ctx.read_bulletin_name &&
                  machine::AtLocation(machine::location::kTopTenFiles,
                                      [&] { return ctx.read_bulletin_name(ctx.BulletinName); });
   if (damaged) {
     NewLines(ctx, 2);
-    Display(ctx, "Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Display(ctx, "Sorry, couldn't find the Top Ten List!", kLightRed,
+            {.Bell = 1, .NewLine = 1, .Center = 1});
     PressEnter(ctx);
     return;
   }
-  ClearScreen(ctx, 0);
+  ClearScreen(ctx, kBlack);
   machine::AtLocation(machine::location::kShowFile, [&] { ShowBulletin(ctx); });
   PressEnter(ctx);
 }

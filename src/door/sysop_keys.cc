@@ -7,10 +7,13 @@
 #include "door/local_text.h"
 #include "door/output.h"
 #include "door/show_file.h"
+#include "screen/colours.h"
 #include "screen/screen_save.h"
 
 namespace mq::door {
 namespace {
+
+using enum screen::PcColour;
 
 int16_t Toggled(int16_t flag) {
   return flag == -1 ? 0 : -1;
@@ -38,7 +41,7 @@ void ToggleNextFlag(DoorContext& ctx, const char* flag) {
   if (call.DropFileKind == dropfile::kPcboardSys || call.DropFileKind == dropfile::kUsersSys) {
     call.SysopNextFlag = call.SysopNextFlag == flag ? " " : flag;
   }
-  if (call.LocalScreen == -1) StatusLine(ctx);
+  if (call.LocalShown()) StatusLine(ctx);
 }
 
 void ToggleLocalDisplay(DoorContext& ctx) {
@@ -47,7 +50,7 @@ void ToggleLocalDisplay(DoorContext& ctx) {
     ctx.call.LocalScreen = -1;
     writer.SetWindow(1, 25);
     ctx.platform.local.memory.Fill(24, 25, machine::Cell{' ', 0x70});
-    writer.SetColor(7, 0);
+    writer.SetColor(kLightGray, kBlack);
     writer.SetWindow(1, 23);
     writer.SetCursor(1, 1);
     writer.ShowCursor(true);
@@ -55,7 +58,7 @@ void ToggleLocalDisplay(DoorContext& ctx) {
   } else {
     ctx.call.LocalScreen = 0;
     writer.SetWindow(1, 25);
-    writer.SetColor(7, 0);
+    writer.SetColor(kLightGray, kBlack);
     writer.SetCursor(1, 1);
     writer.ShowCursor(false);
     writer.ClearWindow();
@@ -82,14 +85,14 @@ void RestoreInterrupted(DoorContext& ctx, const Interrupted& saved) {
   ScreenRepaint(ctx, saved.cells);
   ctx.cursor.CursorRow = saved.row;
   ctx.cursor.CursorCol = saved.col;
-  Display(ctx, "", 15, 0, 0, 0, ctx.cursor.CursorRow, ctx.cursor.CursorCol, 0, 0, 0, 0);
+  Display(ctx, "", kBrightWhite, {.Row = ctx.cursor.CursorRow, .Col = ctx.cursor.CursorCol});
   ctx.InputText = saved.input;
 }
 
 void CommandShell(DoorContext& ctx) {
   Interrupted saved = SaveInterrupted(ctx);
   NewLines(ctx, 1);
-  Display(ctx, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  Display(ctx, "Sysop has exited to DOS ...", kLightRed, {.NewLine = 1});
   NewLines(ctx, 1);
   machine::LocalScreen& local = ctx.platform.local;
   local.writer.SetWindow(1, 25);
@@ -98,9 +101,9 @@ void CommandShell(DoorContext& ctx) {
   ClearLocalScreen(local);
   // The shell's time is neither idle time nor given back.
   ctx.LastKeySeconds = SecondsOfDay(ctx);
-  ClearScreen(ctx, 0);
+  ClearScreen(ctx, kBlack);
   NewLines(ctx, 2);
-  Display(ctx, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  Display(ctx, "I'm back. Thanks for waiting!", kLightCyan, {.NewLine = 1, .Center = 1});
   PressEnter(ctx);
   RestoreInterrupted(ctx, saved);
 }
@@ -111,7 +114,7 @@ int16_t ClockMinute(DoorContext& ctx) {
 
 void ChatLoop(DoorContext& ctx) {
   do {
-    InputField(ctx, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    InputField(ctx, {.EchoFore = kLightGreen, .AutoEnter = 1, .PromptFore = kLightCyan, .Echo = 1});
     ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
     // A caller who hangs up ends the chat: the input returns at once from then on.
   } while (ctx.InputText != kEscChar && ctx.CallerGone == 0);
@@ -122,10 +125,10 @@ void Chat(DoorContext& ctx) {
   int16_t local_screen = ctx.call.LocalScreen;
   ctx.call.LocalScreen = -1;
   Interrupted saved = SaveInterrupted(ctx);
-  ClearScreen(ctx, 0);
+  ClearScreen(ctx, kBlack);
   std::string now = machine::FormatHourMinute(ctx.platform.clock.Now());
-  Display(ctx, "Sysop CHAT active at " + now, 15, 0, 0, 0, ctx.cursor.CursorRow,
-          ctx.cursor.CursorCol, 1, 0, 0, 0);
+  Display(ctx, "Sysop CHAT active at " + now, kBrightWhite,
+          {.Row = ctx.cursor.CursorRow, .Col = ctx.cursor.CursorCol, .NewLine = 1});
   int16_t start = ClockMinute(ctx);
   ctx.InChat = 1;
   ctx.cursor.CursorRow = 3;
@@ -135,14 +138,14 @@ void Chat(DoorContext& ctx) {
   ctx.InputText.clear();
   NewLines(ctx, 2);
   now = machine::FormatHourMinute(ctx.platform.clock.Now());
-  Display(ctx, "Sysop CHAT ended at " + now, 15, 0, 0, 0, ctx.cursor.CursorRow,
-          ctx.cursor.CursorCol, 1, 0, 0, 0);
+  Display(ctx, "Sysop CHAT ended at " + now, kBrightWhite,
+          {.Row = ctx.cursor.CursorRow, .Col = ctx.cursor.CursorCol, .NewLine = 1});
   ctx.call.TimeAdjust = static_cast<int16_t>(ctx.call.TimeAdjust - (ClockMinute(ctx) - start));
   StatusLine(ctx);
   ctx.InChat = 0;
   ctx.call.LocalScreen = local_screen;
   if (local_screen == 0) {
-    ctx.platform.local.writer.SetColor(7, 0);
+    ctx.platform.local.writer.SetColor(kLightGray, kBlack);
     ctx.platform.local.writer.SetWindow(1, 25);
     ctx.platform.local.writer.ClearWindow();
   }
@@ -185,28 +188,29 @@ void HandleSysopKey(DoorContext& ctx, int16_t code) {
 }
 
 void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
-  ClearScreen(ctx, 0);
+  ClearScreen(ctx, kBlack);
   int16_t fore = 0, back = 0, blink = 0;
   screen::UnpackAttr(fore, back, static_cast<int16_t>(Cells[0] >> 8));
-  if (fore > 15) fore = static_cast<int16_t>(fore - 16);
+  if (fore >= kBlink) fore = static_cast<int16_t>(fore - kBlink);
   std::string run;
   for (int row = 0; row < 23; ++row) {
     for (int col = 0; col < 80; ++col) {
       uint16_t cell = Cells[static_cast<size_t>(row * 80 + col)];
       int16_t f = 0, b = 0, k = 0;
       screen::UnpackAttr(f, b, static_cast<int16_t>(cell >> 8));
-      if (f > 15) f = static_cast<int16_t>(f - 16), k = 1;
+      if (f >= kBlink) f = static_cast<int16_t>(f - kBlink), k = 1;
       char ch = static_cast<char>(cell & 0xFF);
       if (f == fore && b == back && k == blink) {
         run += ch;
         continue;
       }
-      Display(ctx, run, fore, back, blink, 0, 0, 0, 0, 0, 0, 0);
-      Display(ctx, std::string(1, ch), f, b, k, 0, 0, 0, 0, 0, 0, 0);
+      Display(ctx, run, fore, {.Back = back, .Blink = blink});
+      Display(ctx, std::string(1, ch), f, {.Back = b, .Blink = k});
       run.clear();
       fore = f, back = b, blink = k;
     }
-    Display(ctx, run, fore, back, blink, 0, 0, 0, row < 22 ? 1 : 0, 0, 0, 0);
+    const int16_t line_break = row < 22 ? 1 : 0;
+    Display(ctx, run, fore, {.Back = back, .Blink = blink, .NewLine = line_break});
     run.clear();
   }
 }

@@ -18,7 +18,7 @@ bool AnsweredLikeAnsi(DoorContext& ctx) {
 }  // namespace
 
 void DetectTerminal(DoorContext& ctx) {
-  if (ctx.call.LocalMode == 1) {
+  if (ctx.call.LocalCall()) {
     ctx.call.AnsiTerminal = -1;
     return;
   }

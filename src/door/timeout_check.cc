@@ -8,9 +8,12 @@
 #include "door/input_field.h"
 #include "door/output.h"
 #include "machine/machine_routines.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
+
+using enum screen::PcColour;
 
 bool InRefreshWindow(int32_t idle) {
   return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
@@ -48,17 +51,19 @@ void TimeoutCheck(DoorContext& ctx, int32_t& LastKeySeconds) {
   if (ctx.KbdTimeout < 60) ctx.KbdTimeout = 300;
   if (idle > ctx.KbdTimeout) {
     NewLines(ctx, 2);
-    Display(ctx, KeyboardTimeoutText(ctx.KbdTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Display(ctx, KeyboardTimeoutText(ctx.KbdTimeout), kLightRed,
+            {.Bell = 1, .NewLine = 1, .Center = 1});
     machine::DelaySeconds(ctx.platform.clock, 3);
     DoorExit(ctx, "Y");
   }
   if (ctx.call.TimeLeft < 2) {
     NewLines(ctx, 1);
-    Display(ctx, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Display(ctx, "Sorry, but your time has expired!", kLightRed,
+            {.Bell = 1, .NewLine = 1, .Center = 1});
     DoorExit(ctx, "Y");
   }
   ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
-  if (InRefreshWindow(idle) && (ctx.call.LocalMode == 0 || ctx.call.BaudText != "LOCAL")) {
+  if (InRefreshWindow(idle) && (ctx.call.RemoteCall() || ctx.call.BaudText != "LOCAL")) {
     RefreshIdlePort(ctx);
   }
 }

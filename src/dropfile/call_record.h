@@ -53,6 +53,10 @@ struct CallRecord {
   std::string GraphicsText;
   int16_t LocalScreen = 0;
   int16_t PrinterOn = 0, PageBell = 0, CallerAlarm = 0;
+  // The tests of the two connection flags, by name.
+  bool RemoteCall() const { return LocalMode == 0; }  // output goes to the caller's line
+  bool LocalCall() const { return LocalMode == 1; }
+  bool LocalShown() const { return LocalScreen == -1; }  // output is mirrored on the sysop's screen
 
   // Time bookkeeping (minutes since midnight).
   int16_t TimeLeftAtEntry = 0;

@@ -18,9 +18,12 @@
 #include "machine/key_claim.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
+#include "screen/colours.h"
 
 namespace mq::game {
 namespace {
+
+using enum screen::PcColour;
 
 // Seconds the game waits for its lock while another node holds it.
 constexpr int kLockWaitSeconds = 30;
@@ -28,7 +31,7 @@ constexpr int kLockWaitSeconds = 30;
 // True once the call is over: a hang-up signal came, or the caller is gone.
 bool CallIsOver(door::DoorContext& ctx) {
   return ctx.platform.hangup_signalled() || ctx.CallerGone == 1 ||
-         (ctx.call.LocalMode == 0 && ctx.line.SerialCarrierLost());
+         (ctx.call.RemoteCall() && ctx.line.SerialCarrierLost());
 }
 
 // The wait for the game's lock: by the door's clock, given up once the call is over.
@@ -49,7 +52,8 @@ void WireTheGame(door::DoorContext& ctx) {
 // A second call under a name that a call on another node plays: told so and sent back to the
 // BBS before any game file is read or written.
 [[noreturn]] void TurnAwaySecondCall(door::DoorContext& ctx) {
-  door::Display(ctx, "You are already playing on another node.", 7, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+  door::Display(ctx, "You are already playing on another node.", kLightGray,
+                {.Bell = 1, .NewLine = 1});
   machine::DelaySeconds(ctx.platform.clock, 5);
   door::DoorExit(ctx, "Y");
 }
@@ -60,7 +64,7 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
   GameState state;
   state.QuestionCount =
       machine::AtLocation(machine::location::kQuestionFile, [] { return ReadQuestionCount(); });
-  door::ClearScreen(ctx, 0);
+  door::ClearScreen(ctx, kBlack);
   MakeStatusList(state);
   // The day's count belongs to the date the call started on; the save is dated when it happens.
   std::string today = machine::FormatDate(ctx.platform.clock.Now());
@@ -81,14 +85,14 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
   std::optional<machine::KeyClaim> claim;
   int16_t score = 0;
   if (refused) {
-    door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", 7, 0, 0, 1, 0, 0, 1, 0, 0, 0);
+    door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", kLightGray, {.Bell = 1, .NewLine = 1});
   } else {
     claim = machine::AtLocation(machine::location::kPlayerFile,
                                 [&] { return ClaimPlayer(ctx.call.UserName); });
     if (!claim) TurnAwaySecondCall(ctx);
     score = PlayTheGame(ctx, wait);
   }
-  door::ClearScreen(ctx, 0);
+  door::ClearScreen(ctx, kBlack);
   bulletin::TopTenDoor door{ctx.DoorTitle, ctx.DoorShortName};
   machine::AtLocation(machine::location::kTopTenFiles, [&] {
     if (refused) {
@@ -99,7 +103,7 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
     }
   });
   door::TopTenPrompt(ctx, "N");
-  door::ClearScreen(ctx, 0);
+  door::ClearScreen(ctx, kBlack);
   door::DoorExit(ctx, "Y");
 }
 

@@ -12,19 +12,21 @@
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
 #include "machine/text.h"
+#include "screen/colours.h"
 
 namespace mq::game {
 namespace {
 
 using door::ClrMol;
 using door::Display;
+using enum screen::PcColour;
 
 constexpr std::string_view kQuit = "QUIT";
 
 // Shows text in light grey at a fixed place, with or without the line break after it.
 void Place(door::DoorContext& ctx, const std::string& text, int16_t row, int16_t col,
            int16_t new_line) {
-  Display(ctx, text, 7, 0, 0, 0, row, col, new_line, 0, 0, 0);
+  Display(ctx, text, kLightGray, {.Row = row, .Col = col, .NewLine = new_line});
 }
 
 void ShowCounters(door::DoorContext& ctx, const GameState& state) {
@@ -42,20 +44,20 @@ void ShowMask(door::DoorContext& ctx, const std::string& answer) {
 void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string& answer,
              bool right) {
   // Over the whole field: what was typed may be longer than the answer.
-  ClrMol(ctx, 21, 15, AnswerFieldWidth(answer), 0);
+  ClrMol(ctx, 21, 15, AnswerFieldWidth(answer), kBlack);
   if (right) {
     ++state.CorrectCount;
   } else {
     ++state.IncorrectCount;
   }
   // The score field is cleared over 3 columns after a right answer and 4 after a wrong one.
-  ClrMol(ctx, 21, 66, right ? 3 : 4, 0);
+  ClrMol(ctx, 21, 66, right ? 3 : 4, kBlack);
   state.Score = ScoreOf(state.CorrectCount, state.IncorrectCount);
   ShowCounters(ctx, state);
   std::string_view word = right ? kStatusCorrect : kStatusIncorrect;
   Place(ctx, std::string(word), 21, 15, 1);
   machine::DelaySeconds(ctx.platform.clock, 2);
-  ClrMol(ctx, 21, 15, static_cast<int16_t>(word.size()), 0);
+  ClrMol(ctx, 21, 15, static_cast<int16_t>(word.size()), kBlack);
   state.QuestionStatus[static_cast<size_t>(n)] = std::string(word);
 }
 
@@ -71,7 +73,13 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
   Place(ctx, second, 19, 5, 1);
   ShowCounters(ctx, state);
   ShowMask(ctx, answer);
-  door::InputField(ctx, AnswerFieldWidth(answer), kAnswerSeconds, 7, 0, 0, "", 7, 0, 21, 15, 1);
+  door::InputField(ctx, {.MaxLen = AnswerFieldWidth(answer),
+                         .TimeLimit = kAnswerSeconds,
+                         .EchoFore = kLightGray,
+                         .PromptFore = kLightGray,
+                         .PromptRow = 21,
+                         .PromptCol = 15,
+                         .Echo = 1});
   if (ctx.CallerGone == 1) return TurnsEnd::Gone;
   std::string typed = machine::UpperCase(ctx.InputText);
   if (typed == kQuit) return TurnsEnd::Quit;
@@ -112,8 +120,8 @@ TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
     if (n >= state.NextQuestion) {
       if (std::optional<TurnsEnd> end = Turn(ctx, state, n, shown, line.Answer)) return *end;
     }
-    ClrMol(ctx, 18, 5, static_cast<int16_t>(shown.size()), 0);
-    ClrMol(ctx, 19, 5, static_cast<int16_t>(shown.size()), 0);
+    ClrMol(ctx, 18, 5, static_cast<int16_t>(shown.size()), kBlack);
+    ClrMol(ctx, 19, 5, static_cast<int16_t>(shown.size()), kBlack);
   }
   return LimitMessage(ctx);
 }

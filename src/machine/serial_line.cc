@@ -11,8 +11,7 @@ constexpr size_t kMostBuffered = 4096;
 
 }  // namespace
 
-void SerialLine::SerialOpen(int port, int16_t& status, int /*data_bits*/, int /*parity*/,
-                            int32_t /*speed*/, int /*flow*/, bool fossil) {
+void SerialLine::SerialOpen(int port, int16_t& status, const SerialOpenOptions& options) {
   SerialClose();
   open_error_.clear();
   endpoint_ = opener_.Open(port, &open_error_);
@@ -20,7 +19,7 @@ void SerialLine::SerialOpen(int port, int16_t& status, int /*data_bits*/, int /*
   gone_ = false;
   event_raised_ = false;
   event_fired_ = false;
-  if (fossil) status = endpoint_ ? kFossilPresent : 0;
+  if (options.fossil) status = endpoint_ ? kFossilPresent : 0;
 }
 
 void SerialLine::SerialClose() {

@@ -13,16 +13,25 @@ namespace mq::machine {
 
 inline constexpr int16_t kFossilPresent = 0x1954;
 
+// How SerialOpen is asked to open the line. The settings default to what the door passes: data
+// bits 0, parity 0 and speed 0 keep the line as the BBS set it, flow control 3 is XON/XOFF with
+// RTS/CTS. They are accepted and left alone here; only the driver choice changes anything.
+struct SerialOpenOptions {
+  int data_bits = 0;
+  int parity = 0;
+  int32_t speed = 0;
+  int flow_control = 3;
+  bool fossil = false;  // true: FOSSIL, false: the direct UART
+};
+
 class SerialLine {
  public:
   explicit SerialLine(EndpointOpener& opener) : opener_(opener) {}
 
-  // FOSSIL (fossil true): status receives 0x1954 exactly when the endpoint opened and is usable.
-  // Direct: status is the interrupt line, kept but without effect here; open failures are ignored.
-  // Data bits, parity, speed and flow control are accepted as the door passes them (0, 0, 0, 3):
-  // the line settings are left as the BBS set them.
-  void SerialOpen(int port, int16_t& status, int data_bits, int parity, int32_t speed, int flow,
-                  bool fossil);
+  // FOSSIL (options.fossil): status receives 0x1954 exactly when the endpoint opened and is
+  // usable. Direct: status is the interrupt line, kept but without effect here; open failures are
+  // ignored.
+  void SerialOpen(int port, int16_t& status, const SerialOpenOptions& options);
   void SerialClose();
   // The idle refresh: the line's settings put on again while the door keeps holding it.
   void SerialRefresh();

@@ -2,6 +2,7 @@
 // both screens.
 #include "screen/display.h"
 
+#include "screen/colours.h"
 #include "screen/display_text.h"
 
 namespace mq::screen {
@@ -11,20 +12,13 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr char kBell = '\a';
 constexpr int16_t kLastTextRow = 23;
 
-bool LocalShown(const dropfile::CallRecord& call) {
-  return call.LocalScreen == -1;
-}
-bool CallerConnected(const dropfile::CallRecord& call) {
-  return call.LocalMode == 0;
-}
-
 // The local copy goes first, through the console device so that its ANSI sequences take effect.
 void WriteBothCopies(ScreenContext& ctx, const std::string& output, int16_t Bell) {
-  if (LocalShown(ctx.call)) {
+  if (ctx.call.LocalShown()) {
     ctx.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
     ctx.local.console.Write(output);
   }
-  if (CallerConnected(ctx.call)) {
+  if (ctx.call.RemoteCall()) {
     if (Bell == 0) {
       ctx.line.SerialSendString(output);
     } else {
@@ -35,31 +29,30 @@ void WriteBothCopies(ScreenContext& ctx, const std::string& output, int16_t Bell
 
 }  // namespace
 
-void Display(ScreenContext& ctx, std::string_view Text, int16_t Fore, int16_t Back, int16_t Blink,
-             int16_t Bell, int16_t Row, int16_t Col, int16_t NewLine, int16_t Center,
-             int16_t /*CaseMode: every caller writes its text unchanged*/, int16_t Markup) {
+void Display(ScreenContext& ctx, std::string_view Text, int16_t Fore,
+             const DisplayOptions& options) {
   CursorModel& cursor = ctx.cursor;
-  MoveCursor(cursor, Row, Col);
+  MoveCursor(cursor, options.Row, options.Col);
   const DisplayCopies copies =
-      ComposeCopies(ctx.call, Text, Fore, Back, Blink, Markup, cursor.LiteralNext != 0);
+      ComposeCopies(ctx.call, Text, Fore, options, cursor.LiteralNext != 0);
   LimitCursor(cursor);
-  if (Center == 1) cursor.CursorCol = CentredColumn(copies.plain.size(), cursor.CursorCol);
-  WriteBothCopies(ctx, DisplayOutput(ctx.call, cursor, copies), Bell);
+  if (options.Center == 1) cursor.CursorCol = CentredColumn(copies.plain.size(), cursor.CursorCol);
+  WriteBothCopies(ctx, DisplayOutput(ctx.call, cursor, copies), options.Bell);
   cursor.CursorCol = ColumnAfter(cursor.CursorCol, copies.plain.size());
-  if (NewLine != 0) NewLines(ctx, 1);
-  ctx.local.writer.SetColor(15, 0);
+  if (options.NewLine != 0) NewLines(ctx, 1);
+  ctx.local.writer.SetColor(kBrightWhite, kBlack);
   cursor.LiteralNext = 0;
 }
 
 void NewLines(ScreenContext& ctx, int16_t Count) {
   if (Count < 1) return;
   for (int16_t i = 0; i < Count; ++i) {
-    if (CallerConnected(ctx.call)) ctx.line.SerialSendString(kCrLf);
-    if (LocalShown(ctx.call)) ctx.local.writer.NewLine();
+    if (ctx.call.RemoteCall()) ctx.line.SerialSendString(kCrLf);
+    if (ctx.call.LocalShown()) ctx.local.writer.NewLine();
     if (++ctx.cursor.CursorRow > kLastTextRow) {
       ctx.cursor.CursorRow = kLastTextRow;
       // On the bottom row the caller gets a second line break, except right after a bare Enter.
-      if (ctx.InputText != "\r" && CallerConnected(ctx.call)) ctx.line.SerialSendString(kCrLf);
+      if (ctx.InputText != "\r" && ctx.call.RemoteCall()) ctx.line.SerialSendString(kCrLf);
     }
   }
   ctx.cursor.CursorCol = 1;

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "screen/display_options.h"
 #include "screen/screen_context.h"
 
 namespace mq::screen {
 
-void Display(ScreenContext& ctx, std::string_view Text, int16_t Fore, int16_t Back, int16_t Blink,
-             int16_t Bell, int16_t Row, int16_t Col, int16_t NewLine, int16_t Center,
-             int16_t CaseMode, int16_t Markup);
+// Text in colour Fore (0-15) on both screens, placed and shaped by the options.
+void Display(ScreenContext& ctx, std::string_view Text, int16_t Fore,
+             const DisplayOptions& options = {});
 // The two pieces of the SGR sequence for a PC colour pair (bright white on black when the caller
 // has no colour).
 void ColorEscape(const dropfile::CallRecord& call, int16_t Fore, int16_t Back,

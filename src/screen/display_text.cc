@@ -15,13 +15,14 @@ constexpr int16_t kLastColumn = 80;
 }  // namespace
 
 DisplayCopies ComposeCopies(const dropfile::CallRecord& call, std::string_view Text, int16_t Fore,
-                            int16_t Back, int16_t Blink, int16_t Markup, bool literal) {
+                            const DisplayOptions& options, bool literal) {
+  const int16_t Back = options.Back, Blink = options.Blink;
   DisplayCopies copies;
   copies.coloured = ColorSequence(call, Fore, Back);
   copies.coloured += Text;
   if (Blink != 0) ApplyBlink(call, Fore, Back, copies.coloured);
   copies.plain = Text;
-  if (Markup != 0) {
+  if (options.Markup != 0) {
     if (int16_t start = StripStart(copies.plain); start != 0) StripMarkup(copies.plain, start);
     if (!literal) ColourMarkup(call, Fore, Back, Blink, copies.coloured, copies.plain);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dropfile/call_record.h"
+#include "screen/display_options.h"
 #include "screen/screen_context.h"
 
 namespace mq::screen {
@@ -15,10 +16,11 @@ struct DisplayCopies {
   std::string plain;     // the text without markup
 };
 
-// The coloured and the plain copy of Text (markup interpreted when Markup is non-zero; the
-// stretches are coloured unless literal is set).
+// The coloured and the plain copy of Text in Fore on options.Back, blinking with options.Blink
+// (markup interpreted when options.Markup is non-zero; the stretches are coloured unless literal
+// is set). The other options do not change the copies.
 DisplayCopies ComposeCopies(const dropfile::CallRecord& call, std::string_view Text, int16_t Fore,
-                            int16_t Back, int16_t Blink, int16_t Markup, bool literal);
+                            const DisplayOptions& options, bool literal);
 
 // A Row or Col of 0 keeps the tracked position.
 void MoveCursor(CursorModel& cursor, int16_t Row, int16_t Col);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "screen/colours.h"
 #include "screen/display.h"
 
 namespace mq::screen {
@@ -18,14 +19,18 @@ constexpr std::array<std::string_view, 16> kForePieces = {
 // Background pieces, indexed by PC background 0-7.
 constexpr std::array<std::string_view, 8> kBackPieces = {"40m", "44m", "42m", "46m",
                                                          "41m", "45m", "43m", "47m"};
-constexpr int16_t kBrightWhite = 15;
 
 struct Marker {
   char ch;
   int16_t colour;
 };
-constexpr std::array<Marker, 7> kMarkers = {
-    {{'@', 11}, {'^', 12}, {'|', 13}, {'{', 14}, {'}', 15}, {'~', 9}, {'`', 10}}};
+constexpr std::array<Marker, 7> kMarkers = {{{'@', kLightCyan},
+                                             {'^', kLightRed},
+                                             {'|', kLightMagenta},
+                                             {'{', kYellow},
+                                             {'}', kBrightWhite},
+                                             {'~', kLightBlue},
+                                             {'`', kLightGreen}}};
 
 bool IsPrefix(char c) {
   return c == '*' || c == '%';
@@ -80,7 +85,7 @@ void ColorEscape(const dropfile::CallRecord& call, int16_t Fore, int16_t Back,
                  std::string& fore_piece, std::string& back_piece) {
   if (call.ColorMode == 0) {
     Fore = kBrightWhite;
-    Back = 0;
+    Back = kBlack;
   }
   fore_piece = kEsc;
   fore_piece += (Fore >= 0 && Fore <= 15) ? kForePieces[Fore] : kForePieces[kBrightWhite];

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/markup.h"
 #include "screen/status_line.h"
@@ -10,31 +11,30 @@
 namespace mq::screen {
 namespace {
 
-constexpr int16_t kBrightWhite = 15;
 constexpr int16_t kLastTextRow = 23;
 constexpr int16_t kLastColumn = 80;
 constexpr char kFormFeed = '\f';
 
 // A text colour 8-31 as the background it stands for; 32 and above clear to black.
 int16_t BackgroundOf(int16_t Colour) {
-  if (Colour >= 32) return 0;
+  if (Colour >= 32) return kBlack;
   if (Colour >= 8) return static_cast<int16_t>(Colour % 8);
   return Colour;
 }
 
 void DisplayNothingAt(ScreenContext& ctx, int16_t Row, int16_t Col) {
-  Display(ctx, "", 0, 0, 0, 0, Row, Col, 0, 0, 0, 0);
+  Display(ctx, "", kBlack, {.Row = Row, .Col = Col});
 }
 
 // The common steps of ClrMol and ClrEol once their arguments are accepted. The DOS console wrote
 // a line end after B that only moved its cursor, which the last step puts back; here it would
 // scroll the sysop's window on row 23, so B goes alone.
 void BlankOnBothScreens(ScreenContext& ctx, int16_t Row, int16_t Col, const std::string& blanker) {
-  if (ctx.call.LocalScreen == -1) {
+  if (ctx.call.LocalShown()) {
     ctx.local.writer.SetCursor(Row, Col);
     ctx.local.console.Write(blanker);
   }
-  if (ctx.call.LocalMode == 0) {
+  if (ctx.call.RemoteCall()) {
     DisplayNothingAt(ctx, Row, Col);
     ctx.line.SerialSendString(blanker);
   }
@@ -53,14 +53,14 @@ void ClearScreen(ScreenContext& ctx, int16_t Colour) {
   ctx.cursor.CursorCol = 1;
   const std::string clear = ColorSequence(ctx.call, kBrightWhite, BackgroundOf(Colour)) + "\x1b[2J";
   const bool ansi = ctx.call.AnsiTerminal == -1;
-  if (ctx.call.LocalMode == 0) {
+  if (ctx.call.RemoteCall()) {
     if (ansi) {
       ctx.line.SerialSendString(clear);
     } else {
       ctx.line.SerialSendString(std::string(1, kFormFeed));
     }
   }
-  if (ctx.call.LocalScreen != -1) return;
+  if (!ctx.call.LocalShown()) return;
   ctx.local.writer.SetCursor(1, 1);
   if (ansi) {
     ctx.local.console.Write(clear + "\r\n");

@@ -80,7 +80,7 @@ Fields StatusRow24(const dropfile::CallRecord& call, std::string_view title) {
   Fields row;
   row.push_back({1, NodeText(call.NodeNumber), kNodeAttr});
   std::string who = "(" + call.BaudText;
-  if (call.LocalMode == 0 && call.ErrorCorrected != 0) who += 'E';
+  if (call.RemoteCall() && call.ErrorCorrected != 0) who += 'E';
   who += ") " + call.UserName;
   const int who_col = 1 + static_cast<int>(row.back().text.size());
   row.push_back({who_col, who, kBarAttr});

@@ -1,6 +1,7 @@
 // The sysop's rows 24 and 25: the status line with the call's time counters, and the help line.
 #include "screen/status_line.h"
 
+#include "screen/colours.h"
 #include "screen/status_fields.h"
 
 namespace mq::screen {
@@ -31,7 +32,7 @@ void OpenSysopRows(machine::LocalScreen& local) {
 void CloseSysopRows(ScreenContext& ctx) {
   machine::ScreenWriter& writer = ctx.local.writer;
   writer.SetWindow(1, kLastTextRow);
-  writer.SetColor(15, 0);
+  writer.SetColor(kBrightWhite, kBlack);
   writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   writer.ShowCursor(true);
 }
@@ -48,7 +49,7 @@ void DrawRows(ScreenContext& ctx, const Fields& row24, const Fields& row25) {
 void StatusLine(ScreenContext& ctx) {
   const machine::DateTime now = ctx.clock.Now();
   UpdateTimeCounters(ctx.call, now);
-  if (ctx.call.LocalScreen != -1) return;
+  if (!ctx.call.LocalShown()) return;
   ctx.HelpLineShown = 0;
   DrawRows(ctx, StatusRow24(ctx.call, ctx.DoorTitle + ctx.DoorVersion), StatusRow25(ctx.call, now));
 }
@@ -56,10 +57,10 @@ void StatusLine(ScreenContext& ctx) {
 void HelpLine(ScreenContext& ctx) {
   if (ctx.HelpLineShown == 0) {
     ctx.HelpLineShown = 1;
-    if (ctx.call.LocalScreen == -1) DrawRows(ctx, HelpRow24(ctx.call), HelpRow25(ctx.call));
+    if (ctx.call.LocalShown()) DrawRows(ctx, HelpRow24(ctx.call), HelpRow25(ctx.call));
   } else if (ctx.HelpLineShown == 1) {
     ctx.HelpLineShown = 0;
-    if (ctx.call.LocalScreen == -1) StatusLine(ctx);
+    if (ctx.call.LocalShown()) StatusLine(ctx);
   }
 }
 

@@ -7,23 +7,38 @@
 #include "door/timeout_check.h"
 #include "fakes/door_harness.h"
 #include "machine/program_end.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
 
 using fakes::DoorHarness;
+using enum screen::PcColour;
 
-// The answer of a question turn: MaxLen 8, 400 seconds, echo on.
-void AskAnswer(DoorHarness& h, int16_t max_len = 8, int16_t auto_enter = 0, int16_t echo = 1,
-               int32_t limit = 400) {
-  InputField(h.ctx, max_len, limit, 7, 0, auto_enter, "", 7, 0, 21, 15, echo);
+// The answer field of a question turn, and what a test changes of it.
+struct AnswerField {
+  int16_t MaxLen = 8;
+  int32_t TimeLimit = 400;
+  int16_t AutoEnter = 0;
+  int16_t Echo = 1;
+};
+
+void AskAnswer(DoorHarness& h, const AnswerField& field = {}) {
+  InputField(h.ctx, {.MaxLen = field.MaxLen,
+                     .TimeLimit = field.TimeLimit,
+                     .EchoFore = kLightGray,
+                     .AutoEnter = field.AutoEnter,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 21,
+                     .PromptCol = 15,
+                     .Echo = field.Echo});
 }
 
 TEST(InputFieldTest, RefusesCharactersPastMaxLenWithABell) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "abcd\r";
-  AskAnswer(h, 3);
+  AskAnswer(h, {.MaxLen = 3});
   EXPECT_EQ(h.ctx.InputText, "abc");
   EXPECT_NE(h.Sent().find("\x1b[0m\a"), std::string::npos) << "the refused d rings the bell";
   EXPECT_EQ(h.Sent().find('d'), std::string::npos);
@@ -33,12 +48,12 @@ TEST(InputFieldTest, AutoEnterWithoutEcho) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "x";
-  AskAnswer(h, 1, 1, 0);
+  AskAnswer(h, {.MaxLen = 1, .AutoEnter = 1, .Echo = 0});
   EXPECT_EQ(h.ctx.InputText, "x");
   EXPECT_EQ(h.Sent().find('x'), std::string::npos) << "nothing is echoed";
 
   h.line.input = "\r";
-  AskAnswer(h, 1, 1, 0);
+  AskAnswer(h, {.MaxLen = 1, .AutoEnter = 1, .Echo = 0});
   EXPECT_EQ(h.ctx.InputText, "");
 }
 
@@ -48,7 +63,11 @@ TEST(InputFieldTest, WrapsTheLastWordPastColumn80AndJoinsTheLines) {
   std::string first(60, 'a');
   std::string typed = first + " " + std::string(25, 'b');
   h.line.input = typed + "\r";
-  InputField(h.ctx, 0, 0, 10, 0, 0, "", 7, 0, 3, 1, 1);
+  InputField(h.ctx, {.EchoFore = kLightGreen,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 3,
+                     .PromptCol = 1,
+                     .Echo = 1});
   EXPECT_EQ(h.ctx.InputText, typed);
   // The carried word starts the next row locally.
   EXPECT_EQ(h.local.memory.At(4, 1).ch, 'b');
@@ -60,7 +79,11 @@ TEST(InputFieldTest, BackspaceBringsBackTheWrappedLine) {
   h.RemoteCall();
   std::string first(70, 'a');
   h.line.input = first + " " + std::string(10, 'b') + std::string(10, '\b') + "\r";
-  InputField(h.ctx, 0, 0, 10, 0, 0, "", 7, 0, 3, 1, 1);
+  InputField(h.ctx, {.EchoFore = kLightGreen,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 3,
+                     .PromptCol = 1,
+                     .Echo = 1});
   EXPECT_EQ(h.ctx.InputText, first + " ");
 }
 
@@ -70,7 +93,7 @@ TEST(InputFieldTest, TimeLimitGivesMinusOneEvenWhileTyping) {
   h.OnWait([&](const machine::DateTime&) {
     if (h.line.input.empty()) h.line.input = "a\b";
   });
-  AskAnswer(h, 8, 0, 1, 400);
+  AskAnswer(h, {.TimeLimit = 400});
   EXPECT_EQ(h.ctx.InputText, "-1");
   int elapsed = machine::SecondsOfDay(h.clock.Now()) - 10 * 3600;
   EXPECT_GE(elapsed, 401);
@@ -95,7 +118,7 @@ TEST(InputFieldTest, BackspaceAndDeleteEraseFromEitherSide) {
     h.RemoteCall();
     h.line.input = row.remote;
     h.keyboard.Type(row.local);
-    AskAnswer(h, 4);
+    AskAnswer(h, {.MaxLen = 4});
     EXPECT_EQ(h.ctx.InputText, "BLUE");
     EXPECT_NE(h.Sent().find("\b \b"), std::string::npos)
         << "the X is erased on the caller's screen";
@@ -110,7 +133,11 @@ TEST(InputFieldTest, BackspaceWithoutEchoSendsNothing) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "xy\x7f\b\r";
-  InputField(h.ctx, 80, 0, 0, 0, 0, "Press ENTER", 11, 0, 22, 1, 0);
+  InputField(h.ctx, {.MaxLen = 80,
+                     .Prompt = "Press ENTER",
+                     .PromptFore = kLightCyan,
+                     .PromptRow = 22,
+                     .PromptCol = 1});
   EXPECT_EQ(h.ctx.InputText, "");
   EXPECT_EQ(h.Sent().find('\b'), std::string::npos) << h.Sent();
   EXPECT_EQ(std::string(h.local.memory.RowText(22).data(), 11), "Press ENTER");
@@ -121,7 +148,7 @@ TEST(InputFieldTest, CallersKeySequencesDoNotLandInTheAnswer) {
   h.RemoteCall();
   // Cursor up, application cursor down, F5, Ctrl-Right and a late cursor-position report.
   h.line.input = "M\x1b[AE\x1bOBR\x1b[15~C\x1b[1;5CU\x1b[24;80RRY\r";
-  AskAnswer(h, 7);
+  AskAnswer(h, {.MaxLen = 7});
   EXPECT_EQ(h.ctx.InputText, "MERCURY");
   EXPECT_EQ(h.Sent().find('\a'), std::string::npos) << "no character of a sequence was typed";
 }
@@ -161,7 +188,7 @@ TEST(InputFieldTest, KeysPastAFullFieldThatArriveTogetherRingOnce) {
   DoorHarness h;
   h.RemoteCall();
   h.line.input = "abc" + std::string(100000, 'x') + "\r";
-  AskAnswer(h, 3);
+  AskAnswer(h, {.MaxLen = 3});
   EXPECT_EQ(h.ctx.InputText, "abc");
   EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 1);
   EXPECT_LT(h.Sent().size(), 200u) << "three echoes, one bell, the line break";
@@ -176,7 +203,7 @@ TEST(InputFieldTest, KeysPastAFullFieldAfterAWaitRingAgain) {
     if (++waits == 1) h.line.input = "fg";
     if (waits == 2) h.line.input = "\r";
   });
-  AskAnswer(h, 3);
+  AskAnswer(h, {.MaxLen = 3});
   EXPECT_EQ(h.ctx.InputText, "abc");
   EXPECT_EQ(std::count(h.line.sent.begin(), h.line.sent.end(), '\a'), 2)
       << "one for de, one for fg";
@@ -230,7 +257,7 @@ TEST(InputFieldTest, IdleTimeIsNegativeAfterMidnight) {
   h.OnWait([&](const machine::DateTime& now) {
     if (now.hour == 0 && now.minute == 10) h.line.input = "\r";
   });
-  AskAnswer(h, 8, 0, 1, 0);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_EQ(h.ctx.InputText, "");
   EXPECT_EQ(h.clock.Now().minute, 10) << "no keyboard timeout across midnight";
 }
@@ -307,7 +334,7 @@ TEST(InputFieldTest, StatusRefreshAtEveryHalfMinuteEvenAfterALatePass) {
         h.line.input = "\r";
       }
     });
-    AskAnswer(h, 8, 0, 1, 0);
+    AskAnswer(h, {.TimeLimit = 0});
     EXPECT_EQ(h.ctx.call.TimeLeft, row.time_left);
   }
 }
@@ -319,7 +346,7 @@ TEST(InputFieldTest, NoStatusRefreshBetweenHalfMinutes) {
   h.OnWait([&](const machine::DateTime& now) {
     if (now.second == 59) h.line.input = "\r";
   });
-  AskAnswer(h, 8, 0, 1, 0);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_EQ(h.ctx.call.TimeLeft, 99);
 }
 
@@ -329,7 +356,7 @@ TEST(InputFieldTest, IdleLineIsRefreshedKeepingTheConnection) {
   h.OnWait([&](const machine::DateTime& now) {
     if (machine::SecondsOfDay(now) - 10 * 3600 > 120 && h.line.input.empty()) h.line.input = "\r";
   });
-  AskAnswer(h, 8, 0, 1, 0);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_GE(h.line.reapplies, 2) << "the settings put on again inside the idle windows";
   EXPECT_EQ(h.line.opens, 1) << "the line is held all the while, never given back";
   EXPECT_EQ(h.line.closes, 0);
@@ -364,7 +391,7 @@ TEST(InputFieldTest, HalfMinuteRefreshIsNotLostWhenPassesStepOverIt) {
     h.clock.Advance(1000);  // every pass takes two seconds: only odd seconds are seen
     if (now.second >= 40) h.line.input = "\r";
   });
-  InputField(h.ctx, 8, 0, 7, 0, 0, "", 7, 0, 21, 15, 1);
+  AskAnswer(h, {.TimeLimit = 0});
   EXPECT_EQ(h.ctx.call.TimeLeft, 60) << "refreshed when the half minute was crossed";
 }
 

@@ -5,12 +5,14 @@
 #include "door/output.h"
 #include "door/terminal_detect.h"
 #include "fakes/door_harness.h"
+#include "screen/colours.h"
 #include "support/scratch_dir.h"
 
 namespace mq::door {
 namespace {
 
 using fakes::DoorHarness;
+using enum screen::PcColour;
 using testing::CurrentDir;
 using testing::ScratchDir;
 
@@ -96,7 +98,7 @@ TEST(PressEnterTest, NonAnsiCallerGetsThePromptOneLineDown) {
     DoorHarness h;
     h.RemoteCall();
     h.ctx.call.AnsiTerminal = 0;
-    Display(h.ctx, "MARK", 7, 0, 0, 0, row, 1, 0, 0, 0, 0);
+    Display(h.ctx, "MARK", kLightGray, {.Row = row, .Col = 1});
     h.line.sent.clear();
     h.line.input = "\r";
     PressEnter(h.ctx);

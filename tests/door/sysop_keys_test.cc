@@ -13,6 +13,7 @@
 #include "fakes/door_harness.h"
 #include "machine/local_key_decoder.h"
 #include "machine/program_end.h"
+#include "screen/colours.h"
 #include "screen/screen_save.h"
 #include "support/scratch_dir.h"
 #include "support/terminal_screen.h"
@@ -21,6 +22,7 @@ namespace mq::door {
 namespace {
 
 using fakes::DoorHarness;
+using enum screen::PcColour;
 
 // The keys the sysop's terminal sends, decoded as the door's keyboard decodes them.
 std::vector<std::string> Decode(std::string_view bytes, bool utf8 = false) {
@@ -72,7 +74,13 @@ std::string LocalRow(const DoorHarness& h, int row) {
 
 // A prompt as the question turns have it, with the sysop keys on; Enter ends it.
 void Ask(DoorHarness& h, int32_t time_limit = 0) {
-  InputField(h.ctx, 8, time_limit, 7, 0, 0, "", 7, 0, 21, 15, 1);
+  InputField(h.ctx, {.MaxLen = 8,
+                     .TimeLimit = time_limit,
+                     .EchoFore = kLightGray,
+                     .PromptFore = kLightGray,
+                     .PromptRow = 21,
+                     .PromptCol = 15,
+                     .Echo = 1});
 }
 
 DoorHarness& Remote(DoorHarness& h) {
@@ -258,7 +266,7 @@ TEST(SysopKeysTest, F8EndsTheCallAndWritesTheDropFileBack) {
 TEST(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   DoorHarness h;
   Remote(h);
-  Display(h.ctx, "Question one", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  Display(h.ctx, "Question one", kYellow, {.Row = 5, .Col = 1});
   Press(h, Bytes("F9"));
   bool typed = false;
   h.OnWait([&](const machine::DateTime&) {
@@ -317,9 +325,10 @@ Screens Snapshot(const DoorHarness& h) {
 // A question on screen and the start of an answer, before the sysop's key.
 void QuestionOnScreen(DoorHarness& h) {
   Remote(h);
-  ClearScreen(h.ctx, 0);
-  Display(h.ctx, "Which marble is the largest?", 14, 1, 0, 0, 5, 3, 1, 0, 0, 0);
-  Display(h.ctx, "Shooter, taw or mib", 11, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  ClearScreen(h.ctx, kBlack);
+  Display(h.ctx, "Which marble is the largest?", kYellow,
+          {.Back = kBlue, .Row = 5, .Col = 3, .NewLine = 1});
+  Display(h.ctx, "Shooter, taw or mib", kLightCyan, {.NewLine = 1});
   h.keyboard.Type("ab");
 }
 
@@ -439,7 +448,7 @@ TEST(SysopChatTest, BothSidesTypeInLightGreenOnTheirOwnLines) {
 TEST(SysopChatTest, TheLocalScreenShowsTheChatEvenWithTheDisplayOff) {
   ChatRun chat({2026, 12, 21, 10, 14, 50, 0});
   DoorHarness& h = chat.h;
-  Display(h.ctx, "Which marble?", 14, 0, 0, 0, 5, 3, 0, 0, 0, 0);
+  Display(h.ctx, "Which marble?", kYellow, {.Row = 5, .Col = 3});
   Press(h, Bytes("F9"));
   std::string local_row3;
   int local_attr = 0;
@@ -501,16 +510,16 @@ TEST(SysopChatTest, ACallerWhoHangsUpEndsTheChat) {
 TEST(ScreenRepaintTest, RepaintsRowsOneToTwentyThreeInTheirColours) {
   DoorHarness h;
   Remote(h);
-  ClearScreen(h.ctx, 0);
-  Display(h.ctx, "Red", 12, 0, 0, 0, 1, 1, 0, 0, 0, 0);
-  Display(h.ctx, "Blinking", 15, 4, 1, 0, 2, 78, 0, 0, 0, 0);
-  Display(h.ctx, std::string(80, '#'), 10, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  ClearScreen(h.ctx, kBlack);
+  Display(h.ctx, "Red", kLightRed, {.Row = 1, .Col = 1});
+  Display(h.ctx, "Blinking", kBrightWhite, {.Back = kRed, .Blink = 1, .Row = 2, .Col = 78});
+  Display(h.ctx, std::string(80, '#'), kLightGreen, {.Row = 23, .Col = 1});
   SavedScreen cells{};
   screen::ScrSave(h.local, cells, 0, 1);
   Screens before = Snapshot(h);
   h.line.sent.clear();
-  ClearScreen(h.ctx, 0);
-  Display(h.ctx, "junk", 9, 0, 0, 0, 10, 10, 0, 0, 0, 0);
+  ClearScreen(h.ctx, kBlack);
+  Display(h.ctx, "junk", kLightBlue, {.Row = 10, .Col = 10});
   ScreenRepaint(h.ctx, cells);
   h.ctx.cursor = {static_cast<int16_t>(before.row), static_cast<int16_t>(before.col), 0};
   Screens after = Snapshot(h);

@@ -53,7 +53,7 @@ class DoorHarness {
     ctx.call.DoorStartMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
     ctx.call.LogonMinutes = ctx.call.DoorStartMinutes;
     ctx.UseFossil = 1;
-    ctx.line.SerialOpen(1, ctx.FossilStatus, 0, 0, 0, 3, true);
+    ctx.line.SerialOpen(1, ctx.FossilStatus, {.fossil = true});
     ctx.line.SetCarrierEventEnabled(true);
   }
 

@@ -36,7 +36,7 @@ class PollWaiterTest : public ::testing::Test {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair_), 0);
     opener_->MapPort(1, "fd:" + std::to_string(pair_[0]) + ":raw");
     int16_t status = 0;
-    line_.SerialOpen(1, status, 0, 0, 0, 3, true);
+    line_.SerialOpen(1, status, {.fossil = true});
     ASSERT_EQ(status, kFossilPresent);
     alarm(60);  // a wait that never ends fails the test instead of hanging it
   }

@@ -13,7 +13,7 @@ class SerialLineTest : public ::testing::Test {
  protected:
   void Open(bool fossil = true) {
     int16_t status = 0;
-    line_.SerialOpen(1, status, 0, 0, 0, 3, fossil);
+    line_.SerialOpen(1, status, {.fossil = fossil});
     line_.SetCarrierEventEnabled(true);
   }
 
@@ -41,7 +41,7 @@ TEST_F(SerialLineTest, StatusWordTellsWhetherTheLineOpened) {
     fakes::FakeOpener opener(state);
     SerialLine line(opener);
     int16_t status = c.status_before;
-    line.SerialOpen(2, status, 0, 0, 0, 3, c.fossil);
+    line.SerialOpen(2, status, {.fossil = c.fossil});
     EXPECT_EQ(status, c.status_after) << c.refuse_open << c.fossil;
     EXPECT_EQ(line.IsOpen(), c.open);
     EXPECT_EQ(opener.last_port, 2);
@@ -140,7 +140,7 @@ TEST_F(SerialLineTest, CloseGivesTheLineBackAndReopenWorks) {
   EXPECT_FALSE(line_.SerialCarrierLost());
 
   int16_t status = 0;
-  line_.SerialOpen(1, status, 0, 0, 0, 3, true);
+  line_.SerialOpen(1, status, {.fossil = true});
   EXPECT_EQ(status, kFossilPresent);
   EXPECT_EQ(state_.opens, 2);
   state_.input = "c";
@@ -156,7 +156,7 @@ TEST_F(SerialLineTest, ReopenAfterALossStartsAFreshWatch) {
   ASSERT_TRUE(line_.TakeCarrierEvent());
   state_.carrier = true;  // the caller is there again when the line is opened anew
   int16_t status = 0;
-  line_.SerialOpen(1, status, 0, 0, 0, 3, true);
+  line_.SerialOpen(1, status, {.fossil = true});
   EXPECT_FALSE(line_.SerialCarrierLost());
   line_.SerialSendString("y");
   EXPECT_EQ(state_.sent, "y");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "screen/colours.h"
+
 namespace mq::screen {
 namespace {
 
@@ -11,7 +13,7 @@ TEST(BigBannerTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   machine::LocalScreen local;
   local.memory.Fill(1, 25, machine::Cell{'.', 0x07});
   int16_t attr = 0;
-  PackAttr(31, 4, attr);
+  PackAttr(kBrightWhite + kBlink, kRed, attr);
   BigBanner(local, "ERROR!", "#", 8, 20, attr);
   const std::string text = "ERROR!";
   int drawn = 0;

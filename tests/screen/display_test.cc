@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/colours.h"
 #include "screen/screen_harness.h"
 #include "support/terminal_screen.h"
 
@@ -25,7 +26,8 @@ struct DisplayCase {
   std::string name;
   Caller caller;
   std::string text;
-  int16_t fore, blink, bell, row, col, center, markup;
+  int16_t fore;
+  DisplayOptions options;
   int16_t start_row, start_col;
   std::string sent;
   int16_t end_row, end_col;
@@ -39,53 +41,71 @@ void SetCaller(dropfile::CallRecord& call, Caller caller) {
 TEST(DisplayTest, SendsTheCallerOneStringOfPositionColourAndText) {
   const std::string x10(10, 'x'), x78(78, 'x'), x79(79, 'x'), x80(80, 'x'), x81(81, 'x');
   const DisplayCase cases[] = {
-      {"grey at 5,10", kColour, "ABC", 7, 0, 0, 5, 10, 0, 0, 1, 1,
+      {"grey at 5,10", kColour, "ABC", kLightGray, DisplayOptions{.Row = 5, .Col = 10}, 1, 1,
        "\x1b[5;10f\x1b[0;37;40mABC\x1b[0m", 5, 13},
-      {"no colour", kMono, "ABC", 7, 0, 0, 5, 10, 0, 0, 1, 1, "\x1b[5;10fABC\x1b[0m", 5, 13},
-      {"no ANSI", kNoAnsi, "ABC", 7, 0, 0, 5, 10, 0, 0, 1, 1, "ABC", 5, 13},
-      {"bright blink", kColour, "ABC", 14, 1, 0, 1, 1, 0, 0, 1, 1,
-       "\x1b[1;1f\x1b[1;33;40m\x1b[5;33;40mABC\x1b[0m", 1, 4},
-      {"dark blink", kColour, "ABC", 2, 1, 0, 1, 1, 0, 0, 1, 1, "\x1b[1;1f\x1b[5;32;40mABC\x1b[0m",
-       1, 4},
-      {"press enter, colour", kColour, kPressEnter, 12, 0, 0, 23, 1, 1, 1, 1, 1,
+      {"no colour", kMono, "ABC", kLightGray, DisplayOptions{.Row = 5, .Col = 10}, 1, 1,
+       "\x1b[5;10fABC\x1b[0m", 5, 13},
+      {"no ANSI", kNoAnsi, "ABC", kLightGray, DisplayOptions{.Row = 5, .Col = 10}, 1, 1, "ABC", 5,
+       13},
+      {"bright blink", kColour, "ABC", kYellow, DisplayOptions{.Blink = 1, .Row = 1, .Col = 1}, 1,
+       1, "\x1b[1;1f\x1b[1;33;40m\x1b[5;33;40mABC\x1b[0m", 1, 4},
+      {"dark blink", kColour, "ABC", kGreen, DisplayOptions{.Blink = 1, .Row = 1, .Col = 1}, 1, 1,
+       "\x1b[1;1f\x1b[5;32;40mABC\x1b[0m", 1, 4},
+      {"press enter, colour", kColour, kPressEnter, kLightRed,
+       DisplayOptions{.Row = 23, .Col = 1, .Center = 1, .Markup = 1}, 1, 1,
        std::string("\x1b[23;26f") + kPressEnterColoured + "\x1b[0m", 23, 53},
-      {"press enter, no colour", kMono, kPressEnter, 12, 0, 0, 23, 1, 1, 1, 1, 1,
+      {"press enter, no colour", kMono, kPressEnter, kLightRed,
+       DisplayOptions{.Row = 23, .Col = 1, .Center = 1, .Markup = 1}, 1, 1,
        "\x1b[23;26f Press (ENTER) to Continue \x1b[0m", 23, 53},
-      {"press enter, no ANSI", kNoAnsi, kPressEnter, 12, 0, 0, 23, 1, 1, 1, 1, 1,
+      {"press enter, no ANSI", kNoAnsi, kPressEnter, kLightRed,
+       DisplayOptions{.Row = 23, .Col = 1, .Center = 1, .Markup = 1}, 1, 1,
        " Press (ENTER) to Continue ", 23, 53},
-      {"dark prefix", kColour, "*^red^", 7, 0, 0, 2, 1, 0, 1, 1, 1,
+      {"dark prefix", kColour, "*^red^", kLightGray,
+       DisplayOptions{.Row = 2, .Col = 1, .Markup = 1}, 1, 1,
        "\x1b[2;1f\x1b[0;37;40m\x1b[0m\x1b[0;31;40mred\x1b[0m\x1b[0;37;40m\x1b[0m", 2, 4},
-      {"dark blinking prefix", kColour, "%*~blue~", 7, 0, 0, 2, 1, 0, 1, 1, 1,
+      {"dark blinking prefix", kColour, "%*~blue~", kLightGray,
+       DisplayOptions{.Row = 2, .Col = 1, .Markup = 1}, 1, 1,
        "\x1b[2;1f\x1b[0;37;40m\x1b[0m\x1b[5;34;40mblue\x1b[0m\x1b[0;37;40m\x1b[0m", 2, 5},
-      {"lone marker, colour", kColour, "a @ b", 7, 0, 0, 2, 1, 0, 1, 1, 1,
-       "\x1b[2;1f\x1b[0;37;40ma @ b\x1b[0m", 2, 6},
-      {"lone marker, no ANSI", kNoAnsi, "a @ b", 7, 0, 0, 2, 1, 0, 1, 1, 1, "a @ b", 2, 6},
-      {"markers without markup", kColour, "%}A}", 7, 0, 0, 1, 1, 0, 0, 1, 1,
-       "\x1b[1;1f\x1b[0;37;40m%}A}\x1b[0m", 1, 5},
-      {"centred 10", kMono, x10, 7, 0, 0, 3, 0, 1, 0, 1, 9, "\x1b[3;35f" + x10 + "\x1b[0m", 3, 45},
-      {"centred 78", kMono, x78, 7, 0, 0, 3, 0, 1, 0, 1, 9, "\x1b[3;1f" + x78 + "\x1b[0m", 3, 79},
-      {"centred 79", kMono, x79, 7, 0, 0, 3, 0, 1, 0, 1, 9, "\x1b[3;1f" + x79 + "\x1b[0m", 3, 80},
-      {"centred 80", kMono, x80, 7, 0, 0, 3, 0, 1, 0, 1, 9, "\x1b[3;1f" + x80 + "\x1b[0m", 3, 80},
-      {"81 not centred", kMono, x81, 7, 0, 0, 3, 0, 1, 0, 1, 9, "\x1b[3;9f" + x81 + "\x1b[0m", 3,
-       80},
-      {"row 24", kMono, "A", 7, 0, 0, 24, 4, 0, 0, 1, 1, "\x1b[23;4fA\x1b[0m", 23, 5},
-      {"row 25", kMono, "A", 7, 0, 0, 25, 4, 0, 0, 1, 1, "\x1b[23;4fA\x1b[0m", 23, 5},
-      {"row and column below range", kMono, "A", 7, 0, 0, -3, -9, 0, 0, 1, 1, "\x1b[1;1fA\x1b[0m",
-       1, 2},
-      {"column above range", kMono, "A", 7, 0, 0, 2, 200, 0, 0, 1, 1, "\x1b[2;80fA\x1b[0m", 2, 80},
-      {"stays at column 80", kMono, "Z", 7, 0, 0, 0, 0, 0, 0, 4, 80, "\x1b[4;80fZ\x1b[0m", 4, 80},
-      {"empty text moves", kColour, "", 7, 0, 0, 6, 7, 0, 0, 1, 1, "\x1b[6;7f\x1b[0;37;40m\x1b[0m",
-       6, 7},
-      {"bell", kColour, "ABC", 7, 0, 1, 1, 1, 0, 0, 1, 1, "\x1b[1;1f\x1b[0;37;40mABC\x1b[0m\a", 1,
-       4},
-      {"bell, no ANSI", kNoAnsi, "ABC", 7, 0, 1, 1, 1, 0, 0, 1, 1, "ABC\a", 1, 4},
+      {"lone marker, colour", kColour, "a @ b", kLightGray,
+       DisplayOptions{.Row = 2, .Col = 1, .Markup = 1}, 1, 1, "\x1b[2;1f\x1b[0;37;40ma @ b\x1b[0m",
+       2, 6},
+      {"lone marker, no ANSI", kNoAnsi, "a @ b", kLightGray,
+       DisplayOptions{.Row = 2, .Col = 1, .Markup = 1}, 1, 1, "a @ b", 2, 6},
+      {"markers without markup", kColour, "%}A}", kLightGray, DisplayOptions{.Row = 1, .Col = 1}, 1,
+       1, "\x1b[1;1f\x1b[0;37;40m%}A}\x1b[0m", 1, 5},
+      {"centred 10", kMono, x10, kLightGray, DisplayOptions{.Row = 3, .Center = 1}, 1, 9,
+       "\x1b[3;35f" + x10 + "\x1b[0m", 3, 45},
+      {"centred 78", kMono, x78, kLightGray, DisplayOptions{.Row = 3, .Center = 1}, 1, 9,
+       "\x1b[3;1f" + x78 + "\x1b[0m", 3, 79},
+      {"centred 79", kMono, x79, kLightGray, DisplayOptions{.Row = 3, .Center = 1}, 1, 9,
+       "\x1b[3;1f" + x79 + "\x1b[0m", 3, 80},
+      {"centred 80", kMono, x80, kLightGray, DisplayOptions{.Row = 3, .Center = 1}, 1, 9,
+       "\x1b[3;1f" + x80 + "\x1b[0m", 3, 80},
+      {"81 not centred", kMono, x81, kLightGray, DisplayOptions{.Row = 3, .Center = 1}, 1, 9,
+       "\x1b[3;9f" + x81 + "\x1b[0m", 3, 80},
+      {"row 24", kMono, "A", kLightGray, DisplayOptions{.Row = 24, .Col = 4}, 1, 1,
+       "\x1b[23;4fA\x1b[0m", 23, 5},
+      {"row 25", kMono, "A", kLightGray, DisplayOptions{.Row = 25, .Col = 4}, 1, 1,
+       "\x1b[23;4fA\x1b[0m", 23, 5},
+      {"row and column below range", kMono, "A", kLightGray, DisplayOptions{.Row = -3, .Col = -9},
+       1, 1, "\x1b[1;1fA\x1b[0m", 1, 2},
+      {"column above range", kMono, "A", kLightGray, DisplayOptions{.Row = 2, .Col = 200}, 1, 1,
+       "\x1b[2;80fA\x1b[0m", 2, 80},
+      {"stays at column 80", kMono, "Z", kLightGray, DisplayOptions{}, 4, 80, "\x1b[4;80fZ\x1b[0m",
+       4, 80},
+      {"empty text moves", kColour, "", kLightGray, DisplayOptions{.Row = 6, .Col = 7}, 1, 1,
+       "\x1b[6;7f\x1b[0;37;40m\x1b[0m", 6, 7},
+      {"bell", kColour, "ABC", kLightGray, DisplayOptions{.Bell = 1, .Row = 1, .Col = 1}, 1, 1,
+       "\x1b[1;1f\x1b[0;37;40mABC\x1b[0m\a", 1, 4},
+      {"bell, no ANSI", kNoAnsi, "ABC", kLightGray, DisplayOptions{.Bell = 1, .Row = 1, .Col = 1},
+       1, 1, "ABC\a", 1, 4},
   };
   for (const DisplayCase& c : cases) {
     ScreenHarness h;
     SetCaller(h.call, c.caller);
     h.cursor.CursorRow = c.start_row;
     h.cursor.CursorCol = c.start_col;
-    Display(h.ctx, c.text, c.fore, 0, c.blink, c.bell, c.row, c.col, 0, c.center, 0, c.markup);
+    Display(h.ctx, c.text, c.fore, c.options);
     EXPECT_EQ(h.TakeSent(), c.sent) << c.name;
     EXPECT_EQ(h.cursor.CursorRow, c.end_row) << c.name;
     EXPECT_EQ(h.cursor.CursorCol, c.end_col) << c.name;
@@ -133,10 +153,10 @@ TEST(DisplayTest, WritesTheLocalCopyBeforeTheCallersSingleString) {
   WatchingOpener opener(writes, h.local);
   machine::SerialLine line(opener);
   int16_t status = 0;
-  line.SerialOpen(1, status, 0, 0, 0, 3, true);
+  line.SerialOpen(1, status, {.fossil = true});
   ScreenContext ctx{h.call,      h.cursor,      line,        h.local,        h.clock,
                     h.DoorTitle, h.DoorVersion, h.InputText, h.HelpLineShown};
-  Display(ctx, kPressEnter, 12, 0, 0, 1, 1, 1, 0, 0, 0, 1);
+  Display(ctx, kPressEnter, kLightRed, {.Bell = 1, .Row = 1, .Col = 1, .Markup = 1});
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].bytes, std::string("\x1b[1;1f") + kPressEnterColoured + "\x1b[0m\a");
   EXPECT_EQ(writes[0].local_row1.substr(0, 28), " Press (ENTER) to Continue  ");
@@ -145,9 +165,9 @@ TEST(DisplayTest, WritesTheLocalCopyBeforeTheCallersSingleString) {
 TEST(DisplayTest, ShowsTheSameTextAndColoursOnTheSysopsScreen) {
   ScreenHarness h;
   CallerScreen caller;
-  Display(h.ctx, kPressEnter, 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
-  Display(h.ctx, "grey", 7, 0, 0, 0, 5, 10, 0, 0, 0, 0);
-  Display(h.ctx, "a {yellow{ b", 7, 0, 0, 0, 7, 1, 0, 0, 0, 1);
+  Display(h.ctx, kPressEnter, kLightRed, {.Row = 23, .Col = 1, .Center = 1, .Markup = 1});
+  Display(h.ctx, "grey", kLightGray, {.Row = 5, .Col = 10});
+  Display(h.ctx, "a {yellow{ b", kLightGray, {.Row = 7, .Col = 1, .Markup = 1});
   caller.Feed(h.TakeSent());
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(h.LocalRow(row), caller.PaddedRow(row)) << row;
   EXPECT_EQ(h.LocalRow(23),
@@ -166,7 +186,7 @@ TEST(DisplayTest, ShowsTheSameTextAndColoursOnTheSysopsScreen) {
 TEST(DisplayTest, LocalCallSendsNothingButShowsTheText) {
   ScreenHarness h;
   h.call.LocalMode = 1;
-  Display(h.ctx, "local", 7, 0, 0, 1, 2, 3, 1, 0, 0, 0);
+  Display(h.ctx, "local", kLightGray, {.Bell = 1, .Row = 2, .Col = 3, .NewLine = 1});
   EXPECT_EQ(h.TakeSent(), "");
   EXPECT_EQ(h.LocalRow(2).substr(2, 5), "local");
   EXPECT_EQ(h.cursor.CursorRow, 3);
@@ -176,7 +196,7 @@ TEST(DisplayTest, LocalCallSendsNothingButShowsTheText) {
 TEST(DisplayTest, HiddenLocalScreenStaysUntouched) {
   ScreenHarness h;
   h.call.LocalScreen = 0;
-  Display(h.ctx, "remote", 7, 0, 0, 0, 2, 3, 0, 0, 0, 0);
+  Display(h.ctx, "remote", kLightGray, {.Row = 2, .Col = 3});
   EXPECT_EQ(h.TakeSent(), "\x1b[2;3f\x1b[0;37;40mremote\x1b[0m");
   EXPECT_EQ(h.LocalRow(2), std::string(80, ' '));
 }
@@ -184,16 +204,16 @@ TEST(DisplayTest, HiddenLocalScreenStaysUntouched) {
 TEST(DisplayTest, LiteralNextLeavesPairsUncolouredOnceAndIsCleared) {
   ScreenHarness h;
   h.cursor.LiteralNext = 1;
-  Display(h.ctx, "{x{", 7, 0, 0, 0, 1, 1, 0, 0, 0, 1);
+  Display(h.ctx, "{x{", kLightGray, {.Row = 1, .Col = 1, .Markup = 1});
   EXPECT_EQ(h.TakeSent(), "\x1b[1;1f\x1b[0;37;40m{x{\x1b[0m");
   EXPECT_EQ(h.cursor.LiteralNext, 0);
-  Display(h.ctx, "{x{", 7, 0, 0, 0, 1, 1, 0, 0, 0, 1);
+  Display(h.ctx, "{x{", kLightGray, {.Row = 1, .Col = 1, .Markup = 1});
   EXPECT_EQ(h.TakeSent(), "\x1b[1;1f\x1b[0;37;40m\x1b[0m\x1b[1;33;40mx\x1b[0m\x1b[0;37;40m\x1b[0m");
 }
 
 TEST(DisplayTest, NewLineEndsTheText) {
   ScreenHarness h;
-  Display(h.ctx, "Q", 7, 0, 0, 0, 4, 6, 1, 0, 0, 0);
+  Display(h.ctx, "Q", kLightGray, {.Row = 4, .Col = 6, .NewLine = 1});
   EXPECT_EQ(h.TakeSent(), "\x1b[4;6f\x1b[0;37;40mQ\x1b[0m\r\n");
   EXPECT_EQ(h.cursor.CursorRow, 5);
   EXPECT_EQ(h.cursor.CursorCol, 1);
@@ -230,8 +250,8 @@ TEST(NewLinesTest, BreaksLinesOnBothScreens) {
 
 TEST(NewLinesTest, ScrollsOnlyTheSysopsTextRows) {
   ScreenHarness h;
-  Display(h.ctx, "top", 7, 0, 0, 0, 1, 1, 0, 0, 0, 0);
-  Display(h.ctx, "bottom", 7, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  Display(h.ctx, "top", kLightGray, {.Row = 1, .Col = 1});
+  Display(h.ctx, "bottom", kLightGray, {.Row = 23, .Col = 1});
   h.local.memory.At(24, 1) = {'S', 0x70};
   NewLines(h.ctx, 2);
   EXPECT_EQ(h.LocalRow(21).substr(0, 6), "bottom");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/display_text.h"
 
@@ -23,12 +24,24 @@ TEST(ColorEscapeTest, GivesTheSequencePiecesOfEveryColour) {
     std::string fore_piece, back_piece;
   };
   const Case cases[] = {
-      {0, 0, "\x1b[0;30;", "40m"},   {1, 1, "\x1b[0;34;", "44m"},  {2, 2, "\x1b[0;32;", "42m"},
-      {3, 3, "\x1b[0;36;", "46m"},   {4, 4, "\x1b[0;31;", "41m"},  {5, 5, "\x1b[0;35;", "45m"},
-      {6, 6, "\x1b[0;33;", "43m"},   {7, 7, "\x1b[0;37;", "47m"},  {8, 0, "\x1b[1;30;", "40m"},
-      {9, 0, "\x1b[1;34;", "40m"},   {10, 0, "\x1b[1;32;", "40m"}, {11, 0, "\x1b[1;36;", "40m"},
-      {12, 0, "\x1b[1;31;", "40m"},  {13, 0, "\x1b[1;35;", "40m"}, {14, 0, "\x1b[1;33;", "40m"},
-      {15, 0, "\x1b[1;37;", "40m"},  {16, 8, "\x1b[1;37;", "40m"}, {-1, -1, "\x1b[1;37;", "40m"},
+      {kBlack, kBlack, "\x1b[0;30;", "40m"},
+      {kBlue, kBlue, "\x1b[0;34;", "44m"},
+      {kGreen, kGreen, "\x1b[0;32;", "42m"},
+      {kCyan, kCyan, "\x1b[0;36;", "46m"},
+      {kRed, kRed, "\x1b[0;31;", "41m"},
+      {kMagenta, kMagenta, "\x1b[0;35;", "45m"},
+      {kBrown, kBrown, "\x1b[0;33;", "43m"},
+      {kLightGray, kLightGray, "\x1b[0;37;", "47m"},
+      {kDarkGray, kBlack, "\x1b[1;30;", "40m"},
+      {kLightBlue, kBlack, "\x1b[1;34;", "40m"},
+      {kLightGreen, kBlack, "\x1b[1;32;", "40m"},
+      {kLightCyan, kBlack, "\x1b[1;36;", "40m"},
+      {kLightRed, kBlack, "\x1b[1;31;", "40m"},
+      {kLightMagenta, kBlack, "\x1b[1;35;", "40m"},
+      {kYellow, kBlack, "\x1b[1;33;", "40m"},
+      {kBrightWhite, kBlack, "\x1b[1;37;", "40m"},
+      {16, 8, "\x1b[1;37;", "40m"},
+      {-1, -1, "\x1b[1;37;", "40m"},
       {99, 32, "\x1b[1;37;", "40m"},
   };
   const dropfile::CallRecord call = ColourCaller();
@@ -44,7 +57,7 @@ TEST(ColorEscapeTest, WithoutColourIsAlwaysBrightWhiteOnBlack) {
   dropfile::CallRecord call = ColourCaller();
   call.ColorMode = 0;
   std::string fore_piece, back_piece;
-  ColorEscape(call, 4, 1, fore_piece, back_piece);
+  ColorEscape(call, kRed, kBlue, fore_piece, back_piece);
   EXPECT_EQ(fore_piece + back_piece, "\x1b[1;37;40m");
 }
 
@@ -80,46 +93,52 @@ TEST(StripStartTest, StartsAtTheFirstPrefixOnlyWhenBothKindsOccur) {
 TEST(ComposeCopiesTest, ColoursTextsAndMarkupPairs) {
   struct Case {
     std::string name, text;
-    int16_t fore, blink, markup;
+    int16_t fore;
+    DisplayOptions options;
     bool literal;
     std::string coloured, plain;
   };
   const Case cases[] = {
-      {"plain grey", "ABC", 7, 0, 0, false, "\x1b[0;37;40mABC", "ABC"},
-      {"bright blink", "ABC", 14, 1, 0, false, "\x1b[1;33;40m\x1b[5;33;40mABC", "ABC"},
-      {"dark blink", "ABC", 4, 1, 0, false, "\x1b[5;31;40mABC", "ABC"},
-      {"press enter", " Press (%}ENTER}) to Continue ", 12, 0, 1, false,
+      {"plain grey", "ABC", kLightGray, DisplayOptions{}, false, "\x1b[0;37;40mABC", "ABC"},
+      {"bright blink", "ABC", kYellow, DisplayOptions{.Blink = 1}, false,
+       "\x1b[1;33;40m\x1b[5;33;40mABC", "ABC"},
+      {"dark blink", "ABC", kRed, DisplayOptions{.Blink = 1}, false, "\x1b[5;31;40mABC", "ABC"},
+      {"press enter", " Press (%}ENTER}) to Continue ", kLightRed, DisplayOptions{.Markup = 1},
+       false,
        "\x1b[1;31;40m Press (\x1b[0m\x1b[1;37;40m\x1b[5;37;40mENTER\x1b[0m\x1b[1;31;40m) to "
        "Continue ",
        " Press (ENTER) to Continue "},
-      {"dark prefix", "a*^red^b", 7, 0, 1, false,
+      {"dark prefix", "a*^red^b", kLightGray, DisplayOptions{.Markup = 1}, false,
        "\x1b[0;37;40ma\x1b[0m\x1b[0;31;40mred\x1b[0m\x1b[0;37;40mb", "aredb"},
-      {"dark blinking prefix", "%*~blue~", 7, 0, 1, false,
+      {"dark blinking prefix", "%*~blue~", kLightGray, DisplayOptions{.Markup = 1}, false,
        "\x1b[0;37;40m\x1b[0m\x1b[5;34;40mblue\x1b[0m\x1b[0;37;40m", "blue"},
-      {"prefix the other way round", "*%~blue~", 7, 0, 1, false,
+      {"prefix the other way round", "*%~blue~", kLightGray, DisplayOptions{.Markup = 1}, false,
        "\x1b[0;37;40m\x1b[0m\x1b[5;34;40mblue\x1b[0m\x1b[0;37;40m", "blue"},
-      {"lone marker", "50 @ off", 7, 0, 1, false, "\x1b[0;37;40m50 @ off", "50 @ off"},
-      {"inner pair returns to Fore", "{a @b@ c{", 7, 0, 1, false,
+      {"lone marker", "50 @ off", kLightGray, DisplayOptions{.Markup = 1}, false,
+       "\x1b[0;37;40m50 @ off", "50 @ off"},
+      {"inner pair returns to Fore", "{a @b@ c{", kLightGray, DisplayOptions{.Markup = 1}, false,
        "\x1b[0;37;40m\x1b[0m\x1b[1;33;40ma \x1b[0m\x1b[1;36;40mb\x1b[0m\x1b[0;37;40m "
        "c\x1b[0m\x1b[0;37;40m",
        "a b c"},
-      {"rest blinks again", "x{y{z", 14, 1, 1, false,
+      {"rest blinks again", "x{y{z", kYellow, DisplayOptions{.Blink = 1, .Markup = 1}, false,
        "\x1b[1;33;40m\x1b[5;33;40mx\x1b[0m\x1b[1;33;40my\x1b[0m\x1b[1;33;40m\x1b[5;33;40mz", "xyz"},
-      {"markers without markup", "%}A}", 7, 0, 0, false, "\x1b[0;37;40m%}A}", "%}A}"},
-      {"literal echo keeps the pairs", "%}A}", 7, 0, 1, true, "\x1b[0;37;40m%}A}", "A}"},
-      {"empty", "", 7, 0, 1, false, "\x1b[0;37;40m", ""},
+      {"markers without markup", "%}A}", kLightGray, DisplayOptions{}, false, "\x1b[0;37;40m%}A}",
+       "%}A}"},
+      {"literal echo keeps the pairs", "%}A}", kLightGray, DisplayOptions{.Markup = 1}, true,
+       "\x1b[0;37;40m%}A}", "A}"},
+      {"empty", "", kLightGray, DisplayOptions{.Markup = 1}, false, "\x1b[0;37;40m", ""},
   };
   const dropfile::CallRecord call = ColourCaller();
   for (const Case& c : cases) {
-    const DisplayCopies copies =
-        ComposeCopies(call, c.text, c.fore, 0, c.blink, c.markup, c.literal);
+    const DisplayCopies copies = ComposeCopies(call, c.text, c.fore, c.options, c.literal);
     EXPECT_EQ(copies.coloured, c.coloured) << c.name;
     EXPECT_EQ(copies.plain, c.plain) << c.name;
   }
 }
 
 TEST(ComposeCopiesTest, ColoursOnTheCallsBackground) {
-  const DisplayCopies copies = ComposeCopies(ColourCaller(), "`go`", 7, 1, 0, 1, false);
+  const DisplayCopies copies =
+      ComposeCopies(ColourCaller(), "`go`", kLightGray, {.Back = kBlue, .Markup = 1}, false);
   EXPECT_EQ(copies.coloured, "\x1b[0;37;44m\x1b[0m\x1b[1;32;44mgo\x1b[0m\x1b[0;37;44m");
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/screen_harness.h"
 #include "support/terminal_screen.h"
@@ -36,7 +37,7 @@ TEST(ClearScreenTest, ReducesTheColourToABackground) {
 TEST(ClearScreenTest, WithoutColourClearsToBlack) {
   ScreenHarness h;
   h.call.ColorMode = 0;
-  ClearScreen(h.ctx, 9);
+  ClearScreen(h.ctx, kLightBlue);
   EXPECT_EQ(h.TakeSent(), "\x1b[1;37;40m\x1b[2J");
 }
 
@@ -46,7 +47,7 @@ TEST(ClearScreenTest, ClearsTheSysopsTextRowsAndRedrawsTheStatusLine) {
     h.call.AnsiTerminal = ansi;
     h.call.NodeNumber = 4;
     FillLocalRows(h, 1, 25, '#');
-    ClearScreen(h.ctx, 1);
+    ClearScreen(h.ctx, kBlue);
     EXPECT_EQ(h.TakeSent(), ansi == -1 ? "\x1b[1;37;44m\x1b[2J" : "\f");
     for (int row = 1; row <= 23; ++row) EXPECT_EQ(h.LocalRow(row), std::string(80, ' ')) << row;
     EXPECT_EQ(h.LocalRow(24).substr(0, 3), "4 (");
@@ -62,7 +63,7 @@ TEST(ClearScreenTest, LeavesAHiddenSysopScreenAndALocalLineAlone) {
   h.call.LocalScreen = 0;
   h.call.LocalMode = 1;
   FillLocalRows(h, 1, 25, '#');
-  ClearScreen(h.ctx, 0);
+  ClearScreen(h.ctx, kBlack);
   EXPECT_EQ(h.TakeSent(), "");
   EXPECT_EQ(h.LocalRow(1), std::string(80, '#'));
   EXPECT_EQ(h.LocalRow(24), std::string(80, '#'));
@@ -74,7 +75,7 @@ TEST(ClrMolTest, BlanksARunThatEndsBeforeColumn80) {
   caller.Feed(std::string("\x1b[10;1f") + std::string(80, 'x'));
   FillLocalRows(h, 10, 10, 'x');
   h.cursor = {3, 4, 0};
-  ClrMol(h.ctx, 10, 75, 5, 1);
+  ClrMol(h.ctx, 10, 75, 5, kBlue);
   const std::string sent = h.TakeSent();
   EXPECT_EQ(sent,
             "\x1b[10;75f\x1b[0;30;40m\x1b[0m"
@@ -101,7 +102,7 @@ TEST(ClrMolTest, RefusesRunsOffTheTextArea) {
     ScreenHarness h;
     FillLocalRows(h, 1, 25, 'x');
     h.cursor = {3, 4, 0};
-    ClrMol(h.ctx, c.row, c.col, c.width, 0);
+    ClrMol(h.ctx, c.row, c.col, c.width, kBlack);
     EXPECT_EQ(h.TakeSent(), "") << c.row << "," << c.col << "+" << c.width;
     EXPECT_EQ(h.LocalRow(c.row >= 1 && c.row <= 25 ? c.row : 1), std::string(80, 'x'));
     EXPECT_EQ(h.cursor.CursorRow, 3);
@@ -114,7 +115,7 @@ TEST(ClrMolTest, LocalCallKeepsTheTrackedPosition) {
   h.call.LocalMode = 1;
   FillLocalRows(h, 5, 5, 'x');
   h.cursor = {3, 4, 0};
-  ClrMol(h.ctx, 5, 2, 3, 0);
+  ClrMol(h.ctx, 5, 2, 3, kBlack);
   EXPECT_EQ(h.TakeSent(), "");
   EXPECT_EQ(h.LocalRow(5), "x   " + std::string(76, 'x'));
   EXPECT_EQ(h.cursor.CursorRow, 3);
@@ -126,7 +127,7 @@ TEST(ClrMolTest, LocalCallKeepsTheTrackedPosition) {
 TEST(ClrMolTest, OnTheLastTextRowTheSysopsWindowDoesNotScroll) {
   ScreenHarness h;
   FillLocalRows(h, 1, 23, 'x');
-  ClrMol(h.ctx, 23, 1, 10, 0);
+  ClrMol(h.ctx, 23, 1, 10, kBlack);
   EXPECT_EQ(h.LocalRow(1), std::string(80, 'x'));
   EXPECT_EQ(h.LocalRow(23), std::string(10, ' ') + std::string(70, 'x'));
 }
@@ -134,7 +135,7 @@ TEST(ClrMolTest, OnTheLastTextRowTheSysopsWindowDoesNotScroll) {
 TEST(ClrMolTest, NegativeWidthBlanksNothingButStillPlacesTheCursor) {
   ScreenHarness h;
   FillLocalRows(h, 6, 6, 'x');
-  ClrMol(h.ctx, 6, 10, -3, 0);
+  ClrMol(h.ctx, 6, 10, -3, kBlack);
   EXPECT_EQ(h.TakeSent(),
             "\x1b[6;10f\x1b[0;30;40m\x1b[0m"
             "\x1b[1;37;40m"
@@ -148,7 +149,7 @@ TEST(ClrEolTest, BlanksToTheEndOfTheLine) {
   CallerScreen caller;
   caller.Feed(std::string("\x1b[12;1f") + std::string(80, 'x'));
   FillLocalRows(h, 12, 12, 'x');
-  ClrEol(h.ctx, 12, 40, 0);
+  ClrEol(h.ctx, 12, 40, kBlack);
   const std::string sent = h.TakeSent();
   EXPECT_EQ(sent,
             "\x1b[12;40f\x1b[0;30;40m\x1b[0m"
@@ -167,12 +168,12 @@ TEST(ClrEolTest, RefusesPositionsOffTheTextArea) {
   for (const auto& [row, col] : cases) {
     ScreenHarness h;
     FillLocalRows(h, 1, 25, 'x');
-    ClrEol(h.ctx, row, col, 0);
+    ClrEol(h.ctx, row, col, kBlack);
     EXPECT_EQ(h.TakeSent(), "") << row << "," << col;
     EXPECT_EQ(h.LocalRow(24), std::string(80, 'x'));
   }
   ScreenHarness h;
-  ClrEol(h.ctx, 1, 80, 0);
+  ClrEol(h.ctx, 1, 80, kBlack);
   EXPECT_NE(h.TakeSent(), "");
 }
 

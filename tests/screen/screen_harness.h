@@ -29,7 +29,7 @@ struct ScreenHarness {
 
   ScreenHarness() {
     int16_t status = 0;
-    line.SerialOpen(1, status, 0, 0, 0, 3, true);
+    line.SerialOpen(1, status, {.fossil = true});
     call.AnsiTerminal = -1;
     call.ColorMode = -1;
     call.LocalScreen = -1;

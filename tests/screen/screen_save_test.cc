@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/colours.h"
+
 namespace mq::screen {
 namespace {
 
@@ -23,7 +25,9 @@ TEST(ScrSaveTest, CopiesEveryCellInRowOrderCharLowAttrHigh) {
 TEST(PackAttrTest, ColourPairsAndAttributesConvertBothWays) {
   struct Case {
     int16_t fore, back, attr;
-  } cases[] = {{31, 4, 207}, {7, 0, 7}, {15, 0, 15}, {0, 7, 112}, {16, 0, 128}, {14, 1, 30}};
+  } cases[] = {{kBrightWhite + kBlink, kRed, 207}, {kLightGray, kBlack, 7},
+               {kBrightWhite, kBlack, 15},         {kBlack, kLightGray, 112},
+               {kBlack + kBlink, kBlack, 128},     {kYellow, kBlue, 30}};
   for (const Case& c : cases) {
     int16_t attr = -1;
     PackAttr(c.fore, c.back, attr);

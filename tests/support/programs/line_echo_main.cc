@@ -45,7 +45,7 @@ int main() {
   auto opener = MakeSystemEndpointOpener();
   SerialLine line(*opener);
   int16_t status = 0;
-  line.SerialOpen(1, status, 0, 0, 0, 3, true);
+  line.SerialOpen(1, status, {.fossil = true});
   if (status != kFossilPresent) {
     std::fprintf(stderr, "line_echo: %s\n", line.LastOpenError().c_str());
     return 2;
