@@ -6,7 +6,6 @@
 
 #include "dropfile/pcboard_fixtures.h"
 #include "machine/failure.h"
-#include "machine/program_end.h"
 
 namespace mq::dropfile {
 namespace {
@@ -19,7 +18,7 @@ std::vector<uint8_t> SysImage(const std::vector<Field>& changes = {}) {
 
 CallRecord Parsed(const std::vector<uint8_t>& image, PcboardSysUse use = PcboardSysUse::kDropFile) {
   CallRecord call;
-  ParsePcboardSys(image, use, call);
+  EXPECT_EQ(ParsePcboardSys(image, use, call), DropFileStatus::kRead);
   return call;
 }
 
@@ -83,10 +82,10 @@ TEST(PcboardSysTest, FieldRules) {
   for (const Case& c : cases) EXPECT_TRUE(c.holds(Parsed(SysImage({c.field})))) << c.what;
 }
 
-TEST(PcboardSysTest, BlankConnectSpeedEndsTheProgramQuietly) {
+TEST(PcboardSysTest, BlankConnectSpeedIsNoCaller) {
   CallRecord call;
-  EXPECT_THROW(ParsePcboardSys(SysImage({Text(18, 5, "")}), PcboardSysUse::kDropFile, call),
-               machine::ProgramEnd);
+  EXPECT_EQ(ParsePcboardSys(SysImage({Text(18, 5, "")}), PcboardSysUse::kDropFile, call),
+            DropFileStatus::kNoCaller);
   EXPECT_TRUE(call.PcboardSysImage.empty());
 }
 
@@ -106,7 +105,7 @@ TEST(PcboardSysTest, EveryShortLengthIsAnErrorAndLongerFilesKeepTheRecord) {
     CallRecord call;
     std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(length));
     try {
-      ParsePcboardSys(part, PcboardSysUse::kDropFile, call);
+      (void)ParsePcboardSys(part, PcboardSysUse::kDropFile, call);
       ADD_FAILURE() << length;
     } catch (const machine::Failure& failure) {
       EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd) << length;

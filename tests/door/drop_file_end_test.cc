@@ -64,7 +64,7 @@ const MissingCase kMissing[] = {
     {"DOOR32.SYS", "", 32, "DOOR32.SYS"},
 };
 
-TEST(DropFileOutcomeTest, AMissingDropFileShowsTheMessageWaitsAndFailsAtTheReadersCode) {
+TEST(DropFileEndTest, AMissingDropFileShowsTheMessageWaitsAndFailsAtTheReadersCode) {
   for (const MissingCase& c : kMissing) {
     SCOPED_TRACE(std::string(c.drop_file) + " " + c.present);
     ScratchDir dir;
@@ -98,7 +98,7 @@ TEST(DropFileOutcomeTest, AMissingDropFileShowsTheMessageWaitsAndFailsAtTheReade
   }
 }
 
-TEST(DropFileOutcomeTest, AMissingDropFileIsLoggedAsError53) {
+TEST(DropFileEndTest, AMissingDropFileIsLoggedAsError53) {
   for (const MissingCase& c : kMissing) {
     SCOPED_TRACE(std::string(c.drop_file) + " " + c.present);
     ScratchDir dir;
@@ -115,7 +115,7 @@ TEST(DropFileOutcomeTest, AMissingDropFileIsLoggedAsError53) {
   }
 }
 
-TEST(DropFileOutcomeTest, AnUnknownNameShowsTheConfigurationErrorForThreeSeconds) {
+TEST(DropFileEndTest, AnUnknownNameShowsTheConfigurationErrorForThreeSeconds) {
   for (const char* name : {"C:\\BBS\\EXITINFO.BBS", "CHAIN.TXT", "DOOR.SYS.OLD"}) {
     SCOPED_TRACE(name);
     ScratchDir dir;
@@ -159,7 +159,7 @@ struct PcboardStart {
   }
 };
 
-TEST(DropFileOutcomeTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) {
+TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) {
   for (int length : {-1, 0, 127}) {
     SCOPED_TRACE(length);
     PcboardStart start("C:\\PCB\\USERS.SYS");
@@ -181,7 +181,7 @@ TEST(DropFileOutcomeTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) 
   }
 }
 
-TEST(DropFileOutcomeTest, ABlankConnectSpeedEndsQuietly) {
+TEST(DropFileEndTest, ABlankConnectSpeedEndsQuietly) {
   using namespace dropfile::fixtures;
   for (const char* drop_file : {"C:\\PCB\\PCBOARD.SYS", "C:\\PCB\\USERS.SYS"}) {
     SCOPED_TRACE(drop_file);
