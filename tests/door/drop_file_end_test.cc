@@ -29,9 +29,31 @@ std::string Row(const DoorHarness& h, int row) {
   return std::string(h.local.memory.RowText(row).data());
 }
 
-std::string Config(const std::string& drop_file) {
-  return drop_file + "\r\nMarble Hall\r\nAda\r\nPebbleton\r\n";
+// A row of the local screen: the text from `col` on, blanks around it.
+std::string ScreenLine(const std::string& text, size_t col = 1) {
+  return std::string(col - 1, ' ') + text + std::string(80 - (col - 1) - text.size(), ' ');
 }
+
+// The sysop's screen writer as start-up leaves it: the colour, the cursor, the window of rows 1-23.
+void ExpectWriter(const DoorHarness& h, int attr, int row, int col) {
+  EXPECT_EQ(h.local.writer.Attr(), attr);
+  EXPECT_EQ(h.local.writer.Row(), row);
+  EXPECT_EQ(h.local.writer.Col(), col);
+  EXPECT_EQ(h.local.writer.WindowTop(), 1);
+  EXPECT_EQ(h.local.writer.WindowBottom(), 23);
+}
+
+// A directory of its own, current while it lives, with a configuration that names the drop file
+// and, where given, one other file that is there.
+struct StartDir {
+  ScratchDir dir;
+  CurrentDir here{dir.path()};
+
+  explicit StartDir(const std::string& drop_file, const std::string& present = "") {
+    WriteFile(dir / "MARBLEQ.CFG", drop_file + "\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    if (!present.empty()) WriteFile(dir / present, "COM1:\r\n2400\r\n8\r\n1\r\n");
+  }
+};
 
 // A start-up that must end the program, not fail; the exit code it ends with.
 int EndCode(DoorHarness& h) {
@@ -67,10 +89,7 @@ const MissingCase kMissing[] = {
 TEST(DropFileEndTest, AMissingDropFileShowsTheMessageWaitsAndFailsAtTheReadersCode) {
   for (const MissingCase& c : kMissing) {
     SCOPED_TRACE(std::string(c.drop_file) + " " + c.present);
-    ScratchDir dir;
-    CurrentDir here(dir.path());
-    WriteFile(dir / "MARBLEQ.CFG", Config(c.drop_file));
-    if (*c.present) WriteFile(dir / c.present, "COM1:\r\n2400\r\n8\r\n1\r\n");
+    StartDir start(c.drop_file, c.present);
     DoorHarness h("MARBLEQ.CFG");
     h.local.writer.SetCursor(1, 1);
     h.local.writer.Write("OLD TEXT");
@@ -83,16 +102,11 @@ TEST(DropFileEndTest, AMissingDropFileShowsTheMessageWaitsAndFailsAtTheReadersCo
       EXPECT_EQ(failure.what(), std::string("drop file not found: ") + c.looked_for);
     }
     EXPECT_EQ(Row(h, 1), std::string(80, ' '));
-    EXPECT_EQ(Row(h, 19), std::string(19, ' ') + "Error reading System File!!" +
-                              std::string(80 - 19 - 27, ' '));
+    EXPECT_EQ(Row(h, 19), ScreenLine("Error reading System File!!", 20));
     EXPECT_EQ(h.local.memory.At(19, 20).attr, 0x0C);  // light red on black
     EXPECT_EQ(h.local.memory.At(25, 1).attr, 0x07);   // the status rows are cleared too
     EXPECT_EQ(h.local.writer.BeepCount(), 1);
-    EXPECT_EQ(h.local.writer.Attr(), 0x0C);
-    EXPECT_EQ(h.local.writer.Row(), 19);
-    EXPECT_EQ(h.local.writer.Col(), 47);
-    EXPECT_EQ(h.local.writer.WindowTop(), 1);
-    EXPECT_EQ(h.local.writer.WindowBottom(), 23);
+    ExpectWriter(h, 0x0C, 19, 47);
     EXPECT_EQ(h.clock.slept_ms(), 4000);
     EXPECT_EQ(h.line.opens, 0);
   }
@@ -101,62 +115,49 @@ TEST(DropFileEndTest, AMissingDropFileShowsTheMessageWaitsAndFailsAtTheReadersCo
 TEST(DropFileEndTest, AMissingDropFileIsLoggedAsError53) {
   for (const MissingCase& c : kMissing) {
     SCOPED_TRACE(std::string(c.drop_file) + " " + c.present);
-    ScratchDir dir;
-    CurrentDir here(dir.path());
-    WriteFile(dir / "MARBLEQ.CFG", Config(c.drop_file));
-    if (*c.present) WriteFile(dir / c.present, "COM1:\r\n2400\r\n8\r\n1\r\n");
+    StartDir start(c.drop_file, c.present);
     DoorHarness h("MARBLEQ.CFG");
     EXPECT_EQ(EndCode(h), 0);
     std::string expected = "Quillwork: ERROR #  53  in Line " + std::to_string(c.location) +
                            "  ON 12-21-2026 AT 10:00:06\r\n";
-    EXPECT_EQ(ReadFile(dir / "QLWORK.ERR"), expected);
-    EXPECT_EQ(Row(h, 22), std::string("drop file not found: ") + c.looked_for +
-                              std::string(80 - 21 - std::string(c.looked_for).size(), ' '));
+    EXPECT_EQ(ReadFile(start.dir / "QLWORK.ERR"), expected);
+    EXPECT_EQ(Row(h, 22), ScreenLine(std::string("drop file not found: ") + c.looked_for));
   }
 }
 
 TEST(DropFileEndTest, AnUnknownNameShowsTheConfigurationErrorForThreeSeconds) {
   for (const char* name : {"C:\\BBS\\EXITINFO.BBS", "CHAIN.TXT", "DOOR.SYS.OLD"}) {
     SCOPED_TRACE(name);
-    ScratchDir dir;
-    CurrentDir here(dir.path());
-    WriteFile(dir / "MARBLEQ.CFG", Config(name));
+    StartDir start(name);
     DoorHarness h("MARBLEQ.CFG");
     h.local.writer.SetCursor(1, 1);
     h.local.writer.Write("OLD TEXT");
     EXPECT_EQ(EndCode(h), 0);
-    auto line = [](const std::string& text) { return text + std::string(80 - text.size(), ' '); };
     EXPECT_EQ(Row(h, 1), std::string(80, ' '));
-    EXPECT_EQ(Row(h, 2),
-              line("Configuration error!  You must specify the path to one of the following:"));
-    EXPECT_EQ(Row(h, 3), line("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"));
-    EXPECT_EQ(Row(h, 4), line("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"));
+    EXPECT_EQ(
+        Row(h, 2),
+        ScreenLine("Configuration error!  You must specify the path to one of the following:"));
+    EXPECT_EQ(Row(h, 3),
+              ScreenLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"));
+    EXPECT_EQ(Row(h, 4), ScreenLine("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"));
     EXPECT_EQ(Row(h, 5), std::string(80, ' '));
     EXPECT_EQ(h.local.memory.At(2, 1).attr, 0x07);
     EXPECT_EQ(h.local.memory.At(25, 1).attr, 0x07);
-    EXPECT_EQ(h.local.writer.Attr(), 0x07);
-    EXPECT_EQ(h.local.writer.Row(), 5);
-    EXPECT_EQ(h.local.writer.Col(), 1);
-    EXPECT_EQ(h.local.writer.WindowTop(), 1);
-    EXPECT_EQ(h.local.writer.WindowBottom(), 23);
+    ExpectWriter(h, 0x07, 5, 1);
     EXPECT_EQ(h.local.writer.BeepCount(), 0);
     EXPECT_EQ(h.clock.slept_ms(), 3000);
     EXPECT_EQ(h.line.opens, 0);
-    EXPECT_FALSE(ReadFile(dir / "QLWORK.ERR").has_value()) << "nothing is logged";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+    EXPECT_FALSE(ReadFile(start.dir / "QLWORK.ERR").has_value()) << "nothing is logged";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(start.dir.path()), {}), 1)
         << "no file is created";
   }
 }
 
 // A board whose PCBoard files sit in C:\PCB, and the door's configuration in another directory.
-struct PcboardStart {
-  PcboardBoard board;
-  ScratchDir dir;
-  CurrentDir here{dir.path()};
+struct PcboardStart : StartDir {
+  explicit PcboardStart(const std::string& drop_file) : StartDir(drop_file) {}
 
-  explicit PcboardStart(const std::string& drop_file) {
-    WriteFile(dir / "MARBLEQ.CFG", Config(drop_file));
-  }
+  PcboardBoard board;
 };
 
 TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) {
@@ -171,10 +172,9 @@ TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) {
     EXPECT_EQ(EndCode(h), 0);
     EXPECT_EQ(start.board.Snapshot(), before);
     EXPECT_EQ(h.local.writer.BeepCount(), 1);
-    EXPECT_EQ(Row(h, 1), "Error reading PCBOARD.SYS" + std::string(80 - 25, ' '));
+    EXPECT_EQ(Row(h, 1), ScreenLine("Error reading PCBOARD.SYS"));
     EXPECT_EQ(h.local.memory.At(1, 1).attr, 0x07);
-    EXPECT_EQ(h.local.writer.Row(), 2);
-    EXPECT_EQ(h.local.writer.Col(), 1);
+    ExpectWriter(h, 0x07, 2, 1);
     EXPECT_EQ(h.clock.slept_ms(), 4000);
     EXPECT_EQ(h.line.opens, 0);
     EXPECT_FALSE(ReadFile(start.dir / "QLWORK.ERR").has_value()) << "nothing is logged";
