@@ -1,11 +1,10 @@
-// PCBOARD.SYS comes from the BBS: any bytes must give a filled record, a quiet end or an error,
-// and the exit must give back a record of the same size.
+// PCBOARD.SYS comes from the BBS: any bytes must give a filled record, no caller or an error, and
+// the exit must give back a record of the same size.
 #include <cstddef>
 #include <cstdint>
 
 #include "dropfile/pcboard_sys.h"
 #include "machine/failure.h"
-#include "machine/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mq::dropfile;
@@ -14,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       size > 0 && (data[size - 1] & 1) ? PcboardSysUse::kBesideUsersSys : PcboardSysUse::kDropFile;
   try {
     CallRecord call;
-    ParsePcboardSys(bytes, use, call);
+    if (ParsePcboardSys(bytes, use, call) == DropFileStatus::kNoCaller) return 0;
     call.TimeLeft = call.TimeLeftAtEntry;
     std::vector<uint8_t> image = ApplyPcboardSys(call, use);
     if (image.size() != kPcboardSysSize) __builtin_trap();
@@ -23,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (image[offset] != data[offset]) __builtin_trap();
     }
   } catch (const mq::machine::Failure&) {
-  } catch (const mq::machine::ProgramEnd&) {
   }
   return 0;
 }

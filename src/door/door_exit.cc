@@ -66,7 +66,7 @@ void WritingErrorScreen(DoorContext& ctx) {
 }
 
 void WriteBack(DoorContext& ctx) {
-  dropfile::DropContext drop{ctx.call, ctx.platform.local, ctx.platform.clock, {}};
+  dropfile::DropContext drop{ctx.call, ctx.platform.clock, {}};
   if (!dropfile::WriteDropFile(drop)) WritingErrorScreen(ctx);
 }
 

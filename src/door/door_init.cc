@@ -4,6 +4,7 @@
 #include "door/door32_line.h"
 #include "door/door_config.h"
 #include "door/door_exit.h"
+#include "door/drop_file_end.h"
 #include "door/input_field.h"
 #include "door/local_text.h"
 #include "door/output.h"
@@ -87,8 +88,8 @@ void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_na
   call.SysopFirstName = config.SysopFirstName;
   call.SysopLastName = config.SysopLastName;
   call.SysopName = call.SysopFirstName + " " + call.SysopLastName;
-  dropfile::DropContext drop{call, ctx.platform.local, ctx.platform.clock, config.rest};
-  dropfile::ReadDropFile(drop);
+  dropfile::DropContext drop{call, ctx.platform.clock, config.rest};
+  EndUnlessRead(ctx, dropfile::ReadDropFile(drop));
 }
 
 void CompleteCallRecord(DoorContext& ctx) {

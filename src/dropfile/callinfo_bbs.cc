@@ -172,8 +172,9 @@ std::string FormatCallinfoBbs(const CallRecord& call) {
   return JoinCrLf(WriteFields(kLayout, call, call.DropLines));
 }
 
-void ReadCallinfoBbs(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kCallinfoBbs, kCallinfoBbsCode, ParseCallinfoBbs);
+DropFileOutcome ReadCallinfoBbs(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kCallinfoBbs, kCallinfoBbsCode,
+                          ParseCallinfoBbs);
 }
 
 void WriteCallinfoBbs(DropContext& ctx) {

@@ -6,6 +6,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -21,7 +22,7 @@ void ParseCallinfoBbs(std::string_view bytes, const machine::DateTime& now, Call
 // Always 36 lines.
 std::string FormatCallinfoBbs(const CallRecord& call);
 
-void ReadCallinfoBbs(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadCallinfoBbs(DropContext& ctx);
 void WriteCallinfoBbs(DropContext& ctx);
 
 }  // namespace mq::dropfile

@@ -1,10 +1,11 @@
 #pragma once
-// The first step of every drop-file reader: is the file there? When it is not, the sysop sees
-// why on the local screen before the door ends through its error path.
+// The first step of every drop-file reader: is the file there? When it is not, the reader returns
+// that as its outcome; the door's start-up tells the sysop and ends through its error path.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/locations.h"
 
 namespace mq::dropfile {
@@ -20,9 +21,8 @@ inline constexpr int16_t kTribbsSysCode = machine::location::kTribbsSys;
 inline constexpr int16_t kUserinfoDatCode = machine::location::kUserinfoDat;
 inline constexpr int16_t kSfdoorsDatCode = machine::location::kSfdoorsDat;
 
-// Returns when the file at the DOS-style path exists. Otherwise: a cleared local screen, a beep,
-// "Error reading System File!!" at row 19, column 20 in light red, a 4-second wait, and
-// Failure(err::kFileNotFound, code).
-void CheckDropFile(DropContext& ctx, std::string_view path, int16_t code);
+// Nothing when the file at the DOS-style path exists; otherwise the outcome kMissing with the path
+// and the reader's code.
+std::optional<DropFileOutcome> CheckDropFile(std::string_view path, int16_t code);
 
 }  // namespace mq::dropfile

@@ -94,8 +94,8 @@ void ParseDoor32Sys(std::string_view bytes, const machine::DateTime& now, CallRe
   });
 }
 
-void ReadDoor32Sys(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kDoor32Sys, kDoor32SysCode, ParseDoor32Sys);
+DropFileOutcome ReadDoor32Sys(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kDoor32Sys, kDoor32SysCode, ParseDoor32Sys);
 }
 
 }  // namespace mq::dropfile

@@ -10,6 +10,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -23,6 +24,6 @@ inline constexpr int16_t kMostMinutesLeft = 1440;  // a day: "unlimited" values 
 // take 32 bits; UserRecordNumber is 0 when it does not fit 16.
 void ParseDoor32Sys(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
 
-void ReadDoor32Sys(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadDoor32Sys(DropContext& ctx);
 
 }  // namespace mq::dropfile

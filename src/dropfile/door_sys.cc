@@ -188,8 +188,8 @@ std::string FormatDoorSys(const CallRecord& call) {
   return JoinCrLf(lines);
 }
 
-void ReadDoorSys(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kDoorSys, kDoorSysCode, ParseDoorSys);
+DropFileOutcome ReadDoorSys(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kDoorSys, kDoorSysCode, ParseDoorSys);
 }
 
 void WriteDoorSys(DropContext& ctx) {

@@ -5,6 +5,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -16,7 +17,7 @@ void ParseDoorSys(std::string_view bytes, const machine::DateTime& now, CallReco
 // The file as written back: 32 lines, 33 when line 33 was filled, 52 when line 34 was too.
 std::string FormatDoorSys(const CallRecord& call);
 
-void ReadDoorSys(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadDoorSys(DropContext& ctx);
 void WriteDoorSys(DropContext& ctx);
 
 }  // namespace mq::dropfile

@@ -126,8 +126,9 @@ std::string FormatDorinfoDef(const CallRecord& call) {
   return JoinCrLf(lines);
 }
 
-void ReadDorinfoDef(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kDorinfoDef, kDorinfoDefCode, ParseDorinfoDef);
+DropFileOutcome ReadDorinfoDef(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kDorinfoDef, kDorinfoDefCode,
+                          ParseDorinfoDef);
 }
 
 void WriteDorinfoDef(DropContext& ctx) {

@@ -5,6 +5,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -17,7 +18,7 @@ void ParseDorinfoDef(std::string_view bytes, const machine::DateTime& now, CallR
 // 12 lines, or 13 when line 13 was filled.
 std::string FormatDorinfoDef(const CallRecord& call);
 
-void ReadDorinfoDef(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadDorinfoDef(DropContext& ctx);
 void WriteDorinfoDef(DropContext& ctx);
 
 }  // namespace mq::dropfile

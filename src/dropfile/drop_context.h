@@ -1,18 +1,16 @@
 #pragma once
-// What the drop-file readers and writers work with: the call record, the sysop's screen for their
-// messages, the clock, and the configuration lines after line 4 (GTUSER.BBS reads two of them).
+// What the drop-file readers and writers work with: the call record, the clock, and the
+// configuration lines after line 4 (GTUSER.BBS reads two of them).
 #include <string>
 #include <vector>
 
 #include "dropfile/call_record.h"
 #include "machine/clock.h"
-#include "machine/local_screen.h"
 
 namespace mq::dropfile {
 
 struct DropContext {
   CallRecord& call;
-  machine::LocalScreen& local;
   machine::Clock& clock;
   std::vector<std::string> config_rest;  // configuration lines 5, 6, ... as read
 };

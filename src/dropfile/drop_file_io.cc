@@ -15,8 +15,6 @@
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
 #include "dropfile/users_sys.h"
-#include "machine/machine_routines.h"
-#include "machine/program_end.h"
 
 namespace mq::dropfile {
 namespace {
@@ -26,12 +24,13 @@ bool EndsWith(std::string_view path, std::string_view tail) {
 }
 
 // USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
-void ReadUserinfoWithDoorSys(DropContext& ctx) {
+DropFileOutcome ReadUserinfoWithDoorSys(DropContext& ctx) {
   std::string saved = ctx.call.DropFilePath;
   ctx.call.DropFilePath = saved.substr(0, saved.size() - 12) + "DOOR.SYS";
-  ReadDoorSys(ctx);
+  DropFileOutcome door_sys = ReadDoorSys(ctx);
   ctx.call.DropFilePath = saved;
-  ReadUserinfoDat(ctx);
+  if (door_sys.status != DropFileStatus::kRead) return door_sys;
+  return ReadUserinfoDat(ctx);
 }
 
 bool DorinfoName(std::string_view path) {
@@ -39,27 +38,9 @@ bool DorinfoName(std::string_view path) {
   return tail.find("DORINFO") != std::string_view::npos;
 }
 
-[[noreturn]] void ConfigurationError(DropContext& ctx) {
-  machine::ScreenWriter& writer = ctx.local.writer;
-  writer.SetWindow(1, 25);
-  writer.SetColor(7, 0);
-  writer.ClearWindow();
-  writer.SetWindow(1, 23);
-  writer.NewLine();
-  for (std::string_view line :
-       {"Configuration error!  You must specify the path to one of the following:",
-        "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
-        "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"}) {
-    writer.Write(line);
-    writer.NewLine();
-  }
-  machine::DelaySeconds(ctx.clock, 3);
-  throw machine::ProgramEnd{0};
-}
-
 }  // namespace
 
-void ReadDropFile(DropContext& ctx) {
+DropFileOutcome ReadDropFile(DropContext& ctx) {
   const std::string& path = ctx.call.DropFilePath;
   if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys(ctx);
   if (EndsWith(path, "USERS.SYS")) return ReadUsersSys(ctx);
@@ -71,7 +52,7 @@ void ReadDropFile(DropContext& ctx) {
   if (EndsWith(path, "GTUSER.BBS")) return ReadGtuserBbs(ctx);
   if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys(ctx);
   if (EndsWith(path, "DOOR32.SYS")) return ReadDoor32Sys(ctx);
-  ConfigurationError(ctx);
+  return DropFileStatus::kUnknownFormat;
 }
 
 bool WriteDropFile(DropContext& ctx) {

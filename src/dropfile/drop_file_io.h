@@ -1,12 +1,13 @@
 #pragma once
 // Choosing the drop file's reader from its name at start-up, and its writer at exit.
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 
 namespace mq::dropfile {
 
-// Runs the reader that the end of call.DropFilePath names. A name of no known format shows the
-// configuration error on the sysop's screen and ends the program without touching any file.
-void ReadDropFile(DropContext& ctx);
+// Runs the reader that the end of call.DropFilePath names and returns what it found; a name of no
+// known format is kUnknownFormat, with no file touched.
+[[nodiscard]] DropFileOutcome ReadDropFile(DropContext& ctx);
 // Runs the writer of call.DropFileKind; false for a record that no drop file filled.
 bool WriteDropFile(DropContext& ctx);
 

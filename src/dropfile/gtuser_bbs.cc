@@ -108,10 +108,10 @@ void ParseGtuserBbs(std::string_view bytes, const machine::DateTime& now, CallRe
   });
 }
 
-void ReadGtuserBbs(DropContext& ctx) {
+DropFileOutcome ReadGtuserBbs(DropContext& ctx) {
   ctx.call.DropFileKind = kGtuserBbs;
   machine::AtLocation(kGtuserBbsCode, [&] { ApplyGtuserConfigLines(ctx.config_rest, ctx.call); });
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kGtuserBbs, kGtuserBbsCode, ParseGtuserBbs);
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kGtuserBbs, kGtuserBbsCode, ParseGtuserBbs);
 }
 
 }  // namespace mq::dropfile

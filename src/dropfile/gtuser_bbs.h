@@ -8,6 +8,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -21,6 +22,6 @@ void ApplyGtuserConfigLines(const std::vector<std::string>& config_rest, CallRec
 void ParseGtuserBbs(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
 
 // Takes the configuration lines, then reads the file.
-void ReadGtuserBbs(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadGtuserBbs(DropContext& ctx);
 
 }  // namespace mq::dropfile

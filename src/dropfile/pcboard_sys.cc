@@ -5,7 +5,6 @@
 #include "dropfile/text_rules.h"
 #include "machine/dos_path.h"
 #include "machine/failure.h"
-#include "machine/program_end.h"
 #include "machine/record_file.h"
 
 namespace mq::dropfile {
@@ -58,8 +57,6 @@ bool IsOn(ConstBytes image, size_t offset) {
 void TakeSpeeds(ConstBytes image, CallRecord& call) {
   call.BaudText = UpperCase(Trim(GetText(image, kConnectSpeed, kSpeedWidth)));
   call.DteRateText = Trim(GetText(image, kModemSpeed, kSpeedWidth));
-  // PCBoard leaves the connect speed blank when there is no caller to serve.
-  if (call.BaudText.empty()) throw machine::ProgramEnd{0};
 }
 
 void TakeConnection(ConstBytes image, CallRecord& call) {
@@ -96,7 +93,7 @@ PcboardSysUse PcboardSysUseFor(int16_t drop_file_kind) {
   return drop_file_kind == kUsersSys ? PcboardSysUse::kBesideUsersSys : PcboardSysUse::kDropFile;
 }
 
-void ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call) {
+DropFileStatus ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call) {
   if (image.size() < kPcboardSysSize) {
     throw machine::Failure(
         machine::err::kInputPastEnd, 0,
@@ -104,9 +101,12 @@ void ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call) {
   }
   ConstBytes record = image.first(kPcboardSysSize);
   TakeSpeeds(record, call);
+  // PCBoard leaves the connect speed blank when there is no caller to serve.
+  if (call.BaudText.empty()) return DropFileStatus::kNoCaller;
   TakeConnection(record, call);
   TakeCaller(record, use, call);
   call.PcboardSysImage.assign(record.begin(), record.end());
+  return DropFileStatus::kRead;
 }
 
 std::string FlagText(int16_t flag) {
@@ -142,16 +142,20 @@ std::string BesideUsersSys(std::string_view users_sys_path, std::string_view nam
   return std::string(users_sys_path.substr(0, keep)) + std::string(name);
 }
 
-void ReadPcboardSys(DropContext& ctx) {
+DropFileOutcome ReadPcboardSys(DropContext& ctx) {
   CallRecord& call = ctx.call;
   call.DropFileKind = kPcboardSys;
-  CheckDropFile(ctx, call.DropFilePath, kPcboardSysLocation);
-  machine::AtLocation(kPcboardSysLocation, [&] {
+  if (std::optional<DropFileOutcome> missing =
+          CheckDropFile(call.DropFilePath, kPcboardSysLocation))
+    return *missing;
+  return machine::AtLocation(kPcboardSysLocation, [&]() -> DropFileOutcome {
     std::string host_path = machine::ResolveDosPath(call.DropFilePath);
-    ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize), PcboardSysUse::kDropFile,
-                    call);
+    DropFileStatus status = ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
+                                            PcboardSysUse::kDropFile, call);
+    if (status != DropFileStatus::kRead) return status;
     ReadPcboardDat(call);
     ReadPcboardUserRecord(call);
+    return {};
   });
 }
 

@@ -11,6 +11,7 @@
 #include "dropfile/call_record.h"
 #include "dropfile/check_drop_file.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "dropfile/record_bytes.h"
 
 namespace mq::dropfile {
@@ -35,10 +36,11 @@ enum class PcboardSysUse { kDropFile, kBesideUsersSys };
 
 PcboardSysUse PcboardSysUseFor(int16_t drop_file_kind);
 
-// Fills the call from the record (its first 128 bytes, which are kept as PcboardSysImage). A blank
-// connect speed ends the program at once and quietly (ProgramEnd{0}); a record shorter than 128
-// bytes throws Failure (err::kInputPastEnd).
-void ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call);
+// Fills the call from the record (its first 128 bytes, which are kept as PcboardSysImage) and
+// returns kRead. A blank connect speed, which PCBoard leaves when there is no caller to serve, is
+// kNoCaller with only the speeds taken; a record shorter than 128 bytes throws Failure
+// (err::kInputPastEnd).
+[[nodiscard]] DropFileStatus ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call);
 
 // The kept image with the fields the exit writes back. Throws Failure for a value that does not
 // fit its field or when no image was read; the call record is not changed.
@@ -54,8 +56,9 @@ std::string PcboardSysPath(const CallRecord& call);
 // (the name USERS.SYS) followed by `name`.
 std::string BesideUsersSys(std::string_view users_sys_path, std::string_view name);
 
-// Reads PCBOARD.SYS, PCBOARD.DAT and the caller's user record into the call (kind 1).
-void ReadPcboardSys(DropContext& ctx);
+// Reads PCBOARD.SYS, PCBOARD.DAT and the caller's user record into the call (kind 1). A missing
+// PCBOARD.SYS is kMissing at 50; one with no caller (kNoCaller) is the end of the reading.
+[[nodiscard]] DropFileOutcome ReadPcboardSys(DropContext& ctx);
 // Writes the caller's user record and then PCBOARD.SYS back. Everything is prepared and checked
 // before the first byte is written, so a value that does not fit leaves both files as they were.
 void WritePcboardSys(DropContext& ctx);

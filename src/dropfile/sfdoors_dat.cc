@@ -130,8 +130,9 @@ std::string FormatSfdoorsDat(const CallRecord& call) {
   return JoinCrLf(lines);
 }
 
-void ReadSfdoorsDat(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kSfdoorsDat, kSfdoorsDatCode, ParseSfdoorsDat);
+DropFileOutcome ReadSfdoorsDat(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kSfdoorsDat, kSfdoorsDatCode,
+                          ParseSfdoorsDat);
 }
 
 void WriteSfdoorsDat(DropContext& ctx) {

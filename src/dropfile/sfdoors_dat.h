@@ -5,6 +5,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -16,7 +17,7 @@ void ParseSfdoorsDat(std::string_view bytes, const machine::DateTime& now, CallR
 // 32 lines, or 33 when line 33 was filled.
 std::string FormatSfdoorsDat(const CallRecord& call);
 
-void ReadSfdoorsDat(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadSfdoorsDat(DropContext& ctx);
 void WriteSfdoorsDat(DropContext& ctx);
 
 }  // namespace mq::dropfile

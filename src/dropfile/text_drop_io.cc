@@ -10,11 +10,11 @@
 
 namespace mq::dropfile {
 
-void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t code,
-                      TextParser parse) {
+DropFileOutcome ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t code,
+                                 TextParser parse) {
   ctx.call.DropFileKind = kind;
-  machine::AtLocation(code, [&] {
-    CheckDropFile(ctx, path, code);
+  return machine::AtLocation(code, [&]() -> DropFileOutcome {
+    if (std::optional<DropFileOutcome> missing = CheckDropFile(path, code)) return *missing;
     std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(path));
     // Gone between the check and the read: the same end as a missing file.
     if (!bytes)
@@ -24,6 +24,7 @@ void ReadTextDropFile(DropContext& ctx, std::string path, int16_t kind, int16_t 
       throw machine::Failure(machine::err::kIllegalFunctionCall, code,
                              "drop file " + *why + ": " + path);
     parse(*bytes, ctx.clock.Now(), ctx.call);
+    return {};
   });
 }
 

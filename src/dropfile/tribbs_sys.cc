@@ -111,8 +111,8 @@ std::string FormatTribbsSys(const CallRecord& call) {
   return JoinCrLf(WriteFields(kLayout, call, call.DropLines));
 }
 
-void ReadTribbsSys(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kTribbsSys, kTribbsSysCode, ParseTribbsSys);
+DropFileOutcome ReadTribbsSys(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kTribbsSys, kTribbsSysCode, ParseTribbsSys);
 }
 
 void WriteTribbsSys(DropContext& ctx) {

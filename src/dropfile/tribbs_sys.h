@@ -5,6 +5,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -16,7 +17,7 @@ inline constexpr int kTribbsSysLines = 18;
 void ParseTribbsSys(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
 std::string FormatTribbsSys(const CallRecord& call);
 
-void ReadTribbsSys(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadTribbsSys(DropContext& ctx);
 void WriteTribbsSys(DropContext& ctx);
 
 }  // namespace mq::dropfile

@@ -80,8 +80,9 @@ std::string FormatUserinfoDat(const CallRecord& call) {
   return JoinCrLf(WriteFields(kLayout, call, call.UserinfoLines));
 }
 
-void ReadUserinfoDat(DropContext& ctx) {
-  ReadTextDropFile(ctx, ctx.call.DropFilePath, kUserinfoDat, kUserinfoDatCode, ParseUserinfoDat);
+DropFileOutcome ReadUserinfoDat(DropContext& ctx) {
+  return ReadTextDropFile(ctx, ctx.call.DropFilePath, kUserinfoDat, kUserinfoDatCode,
+                          ParseUserinfoDat);
 }
 
 void WriteUserinfoDat(DropContext& ctx) {

@@ -6,6 +6,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "machine/clock.h"
 
 namespace mq::dropfile {
@@ -16,7 +17,7 @@ inline constexpr int kUserinfoDatLines = 19;
 void ParseUserinfoDat(std::string_view bytes, const machine::DateTime& now, CallRecord& call);
 std::string FormatUserinfoDat(const CallRecord& call);
 
-void ReadUserinfoDat(DropContext& ctx);
+[[nodiscard]] DropFileOutcome ReadUserinfoDat(DropContext& ctx);
 void WriteUserinfoDat(DropContext& ctx);
 
 }  // namespace mq::dropfile

@@ -7,8 +7,6 @@
 #include "machine/dos_files.h"
 #include "machine/dos_path.h"
 #include "machine/failure.h"
-#include "machine/machine_routines.h"
-#include "machine/program_end.h"
 #include "machine/record_file.h"
 
 namespace mq::dropfile {
@@ -163,20 +161,12 @@ namespace {
 
 // PCBoard writes PCBOARD.SYS beside USERS.SYS; one shorter than a record means the board's
 // files are not ready for a door.
-void RequireWholePcboardSys(DropContext& ctx, const std::string& host_path) {
-  if (machine::FileSize(host_path) >= static_cast<int64_t>(kPcboardSysSize)) return;
-  ctx.local.writer.Beep();
-  ctx.local.writer.Write("Error reading PCBOARD.SYS");
-  ctx.local.writer.NewLine();
-  machine::DelaySeconds(ctx.clock, 4);
-  throw machine::ProgramEnd{0};
-}
-
-void ReadPcboardSysBeside(DropContext& ctx) {
-  std::string host_path = machine::ResolveDosPath(PcboardSysPath(ctx.call));
-  RequireWholePcboardSys(ctx, host_path);
-  ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
-                  PcboardSysUse::kBesideUsersSys, ctx.call);
+DropFileStatus ReadPcboardSysBeside(CallRecord& call) {
+  std::string host_path = machine::ResolveDosPath(PcboardSysPath(call));
+  if (machine::FileSize(host_path) < static_cast<int64_t>(kPcboardSysSize))
+    return DropFileStatus::kShortPcboardSys;
+  return ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
+                         PcboardSysUse::kBesideUsersSys, call);
 }
 
 void ReadUsersSysRecord(CallRecord& call) {
@@ -189,13 +179,15 @@ void ReadUsersSysRecord(CallRecord& call) {
 
 }  // namespace
 
-void ReadUsersSys(DropContext& ctx) {
+DropFileOutcome ReadUsersSys(DropContext& ctx) {
   ctx.call.DropFileKind = kUsersSys;
-  machine::AtLocation(kUsersSysLocation, [&] {
-    ReadPcboardSysBeside(ctx);
+  return machine::AtLocation(kUsersSysLocation, [&]() -> DropFileOutcome {
+    DropFileStatus status = ReadPcboardSysBeside(ctx.call);
+    if (status != DropFileStatus::kRead) return status;
     ReadPcboardDat(ctx.call);
     ReadPcboardUserRecord(ctx.call);
     ReadUsersSysRecord(ctx.call);
+    return {};
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "dropfile/call_record.h"
 #include "dropfile/drop_context.h"
+#include "dropfile/drop_file_outcome.h"
 #include "dropfile/record_bytes.h"
 #include "machine/clock.h"
 
@@ -37,9 +38,9 @@ void ParseUsersSys(ConstBytes image, CallRecord& call);
 std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTime& now);
 
 // Reads the PCBOARD.SYS beside USERS.SYS, PCBOARD.DAT, the user record and USERS.SYS (kind 2).
-// A PCBOARD.SYS shorter than 128 bytes shows "Error reading PCBOARD.SYS" on the sysop's screen,
-// waits 4 seconds and ends the program (ProgramEnd{0}) with nothing logged or written.
-void ReadUsersSys(DropContext& ctx);
+// A PCBOARD.SYS beside it that is missing or shorter than 128 bytes is kShortPcboardSys, one with
+// no caller kNoCaller; either ends the reading with nothing else read.
+[[nodiscard]] DropFileOutcome ReadUsersSys(DropContext& ctx);
 // Writes the user record, the PCBOARD.SYS beside USERS.SYS and USERS.SYS back; all three are
 // prepared and checked before the first byte is written.
 void WriteUsersSys(DropContext& ctx);

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::FirstLines;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kCallinfo = {
     "JOHN SMITH",
@@ -66,40 +70,43 @@ std::string Written(CallRecord call) {
 
 TEST(CallinfoBbsTest, ReadsEveryField) {
   CallRecord call = Parsed(kCallinfo);
-  EXPECT_EQ(call.DropFileKind, kCallinfoBbs);
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.BaudText, "9600");
-  EXPECT_EQ(call.City, "SPRINGFIELD");
-  EXPECT_EQ(call.SecurityLevel, 50);
-  EXPECT_EQ(call.TimeLeftAtEntry, 60);
-  EXPECT_EQ(call.GraphicsText, "COLOR");
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.Password, "SECRET");
-  EXPECT_EQ(call.UserRecordNumber, 12);
-  EXPECT_EQ(call.MinutesUsed, 5);
-  EXPECT_EQ(call.LogonTime, "08:15");
-  EXPECT_EQ(call.LogonMinutes, 495);
-  EXPECT_EQ(call.ConferencesText, "1,2");
-  EXPECT_EQ(call.FilesToday, 3);
-  EXPECT_EQ(call.DailyDownloadLimitK, 1000);
-  EXPECT_EQ(call.DailyDownloadK, 200);
-  EXPECT_EQ(call.HomePhone, "217-555-1212");
-  EXPECT_EQ(call.LastCallDate, "12-24-93");
-  EXPECT_EQ(call.ExpertMode, "N");
-  EXPECT_EQ(call.Protocol, "Z");
-  EXPECT_EQ(call.LastFileScanDate, "12/20/93");
-  EXPECT_EQ(call.TimesOn, 42);
-  EXPECT_EQ(call.PageLength, 24);
-  EXPECT_EQ(call.Uploads, 10);
-  EXPECT_EQ(call.Downloads, 20);
-  EXPECT_EQ(call.ComPortText, "COM2");
-  EXPECT_EQ(call.ComPort, 2);
-  EXPECT_EQ(call.LocalMode, 0);
-  EXPECT_EQ(call.BirthDate, "01/01/70");
-  EXPECT_EQ(call.DteRateText, "14400");
-  EXPECT_EQ(call.ErrorCorrected, -1);
-  EXPECT_EQ(call.NodeNumber, 2);
-  EXPECT_EQ(call.LocalScreen, -1);
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kCallinfoBbs},
+      {"UserName", &C::UserName},
+      {"BaudText", &C::BaudText},
+      {"City", &C::City},
+      {"SecurityLevel", &C::SecurityLevel},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
+      {"GraphicsText", &C::GraphicsText, "COLOR"},
+      {"ColorMode", &C::ColorMode},
+      {"Password", &C::Password},
+      {"UserRecordNumber", &C::UserRecordNumber},
+      {"MinutesUsed", &C::MinutesUsed, 5},
+      {"LogonTime", &C::LogonTime, "08:15"},
+      {"LogonMinutes", &C::LogonMinutes, 495},
+      {"ConferencesText", &C::ConferencesText, "1,2"},
+      {"FilesToday", &C::FilesToday, 3},
+      {"DailyDownloadLimitK", &C::DailyDownloadLimitK},
+      {"DailyDownloadK", &C::DailyDownloadK},
+      {"HomePhone", &C::HomePhone},
+      {"LastCallDate", &C::LastCallDate, "12-24-93"},
+      {"ExpertMode", &C::ExpertMode},
+      {"Protocol", &C::Protocol},
+      {"LastFileScanDate", &C::LastFileScanDate},
+      {"TimesOn", &C::TimesOn, 42},
+      {"PageLength", &C::PageLength},
+      {"Uploads", &C::Uploads},
+      {"Downloads", &C::Downloads},
+      {"ComPortText", &C::ComPortText},
+      {"ComPort", &C::ComPort},
+      {"LocalMode", &C::LocalMode},
+      {"BirthDate", &C::BirthDate},
+      {"DteRateText", &C::DteRateText, "14400"},
+      {"ErrorCorrected", &C::ErrorCorrected, -1},
+      {"NodeNumber", &C::NodeNumber, 2},
+      {"LocalScreen", &C::LocalScreen},
+  };
+  ExpectFields(call, expected);
 }
 
 TEST(CallinfoBbsTest, WritesTheSameFileBack) {

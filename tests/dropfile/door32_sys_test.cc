@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kTelnet = {
     "2", "7", "115200", "Mystic BBS v1.12", "12", "John Smith", "Johnny", "50", "60", "1", "3",
@@ -24,24 +28,27 @@ CallRecord Parsed(const std::string& bytes) {
 
 TEST(Door32SysTest, TelnetCallWithHandle) {
   CallRecord call = Parsed(Crlf(kTelnet));
-  EXPECT_EQ(call.DropFileKind, kDoor32Sys);
-  EXPECT_EQ(call.Door32CommType, 2);
-  EXPECT_EQ(call.Door32Handle, 7);
-  EXPECT_EQ(call.BaudText, "115200");
-  EXPECT_EQ(call.DteRateText, "115200");
-  EXPECT_EQ(call.ComPort, 1);
-  EXPECT_EQ(call.LocalMode, 0);
-  EXPECT_EQ(call.UserRecordNumber, 12);
-  EXPECT_EQ(call.UserName, "John Smith");
-  EXPECT_EQ(call.AliasName, "Johnny");
-  EXPECT_EQ(call.SecurityLevel, 50);
-  EXPECT_EQ(call.TimeLeftAtEntry, 60);
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.NodeNumber, 3);
-  EXPECT_EQ(call.LocalScreen, -1);
-  EXPECT_EQ(call.TimesOn, 1);
-  EXPECT_EQ(call.LogonTime, "10:10");
-  EXPECT_EQ(call.LogonMinutes, 610);
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kDoor32Sys},
+      {"Door32CommType", &C::Door32CommType, 2},
+      {"Door32Handle", &C::Door32Handle, 7},
+      {"BaudText", &C::BaudText, "115200"},
+      {"DteRateText", &C::DteRateText, "115200"},
+      {"ComPort", &C::ComPort, 1},
+      {"LocalMode", &C::LocalMode},
+      {"UserRecordNumber", &C::UserRecordNumber},
+      {"UserName", &C::UserName, "John Smith"},
+      {"AliasName", &C::AliasName, "Johnny"},
+      {"SecurityLevel", &C::SecurityLevel},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
+      {"ColorMode", &C::ColorMode},
+      {"NodeNumber", &C::NodeNumber},
+      {"LocalScreen", &C::LocalScreen},
+      {"TimesOn", &C::TimesOn},
+      {"LogonTime", &C::LogonTime},
+      {"LogonMinutes", &C::LogonMinutes},
+  };
+  ExpectFields(call, expected);
   EXPECT_EQ(call.DropLines.size(), 11u);
 }
 

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::FirstLines;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kFull = {
     "COM2:",
@@ -76,51 +80,54 @@ CallRecord Parsed(const std::string& bytes) {
 
 TEST(DoorSysTest, ReadsEveryField) {
   CallRecord call = Parsed(Crlf(kFull));
-  EXPECT_EQ(call.DropFileKind, kDoorSys);
-  EXPECT_EQ(call.ComPortText, "COM2:");
-  EXPECT_EQ(call.ComPort, 2);
-  EXPECT_EQ(call.BaudText, "9600");
-  EXPECT_EQ(call.LocalMode, 0);
-  EXPECT_EQ(call.NodeNumber, 1);
-  EXPECT_EQ(call.DteRateText, "19200");
-  EXPECT_EQ(call.LocalScreen, -1);
-  EXPECT_EQ(call.PrinterOn, 0);
-  EXPECT_EQ(call.PageBell, -1);
-  EXPECT_EQ(call.CallerAlarm, 0);
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.City, "SPRINGFIELD");
-  EXPECT_EQ(call.HomePhone, "217-555-1212");
-  EXPECT_EQ(call.DataPhone, "217-555-1313");
-  EXPECT_EQ(call.Password, "SECRET");
-  EXPECT_EQ(call.SecurityLevel, 100);
-  EXPECT_EQ(call.TimesOn, 42);
-  EXPECT_EQ(call.LastCallDate, "12-24-93");
-  EXPECT_EQ(call.TimeLeftAtEntry, 60);
-  EXPECT_EQ(call.GraphicsText, "GR");
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.PageLength, 24);
-  EXPECT_EQ(call.ExpertMode, "N");
-  EXPECT_EQ(call.ConferencesText, "1,2,3");
-  EXPECT_EQ(call.CurrentConference, "4");
-  EXPECT_EQ(call.ExpirationDate, "12/31/99");
-  EXPECT_EQ(call.UserRecordNumber, 7);
-  EXPECT_EQ(call.Protocol, "Z");
-  EXPECT_EQ(call.Uploads, 10);
-  EXPECT_EQ(call.Downloads, 20);
-  EXPECT_EQ(call.DailyDownloadK, 100);
-  EXPECT_EQ(call.DailyDownloadLimitK, 1000);
-  EXPECT_EQ(call.BirthDate, "01/01/70");
-  EXPECT_EQ(call.AliasName, "JOHNNY");
-  EXPECT_EQ(call.SysopName, "");  // line 35 does not change it
-  EXPECT_EQ(call.ErrorCorrected, 1);
-  EXPECT_EQ(call.LastFileScanDate, "12/20/93");
-  EXPECT_EQ(call.LogonTime, "08:15");
-  EXPECT_EQ(call.LogonMinutes, 8 * 60 + 15);
-  EXPECT_EQ(call.FilesToday, 2);
-  EXPECT_EQ(call.TotalUploadK, 300);
-  EXPECT_EQ(call.TotalDownloadK, 400);
-  EXPECT_EQ(call.Comment, "A COMMENT");
-  EXPECT_EQ(call.MessagesLeft, 12);
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kDoorSys},
+      {"ComPortText", &C::ComPortText, "COM2:"},
+      {"ComPort", &C::ComPort},
+      {"BaudText", &C::BaudText},
+      {"LocalMode", &C::LocalMode},
+      {"NodeNumber", &C::NodeNumber, 1},
+      {"DteRateText", &C::DteRateText, "19200"},
+      {"LocalScreen", &C::LocalScreen},
+      {"PrinterOn", &C::PrinterOn, 0},
+      {"PageBell", &C::PageBell, -1},
+      {"CallerAlarm", &C::CallerAlarm, 0},
+      {"UserName", &C::UserName},
+      {"City", &C::City},
+      {"HomePhone", &C::HomePhone},
+      {"DataPhone", &C::DataPhone, "217-555-1313"},
+      {"Password", &C::Password},
+      {"SecurityLevel", &C::SecurityLevel, 100},
+      {"TimesOn", &C::TimesOn, 42},
+      {"LastCallDate", &C::LastCallDate, "12-24-93"},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
+      {"GraphicsText", &C::GraphicsText, "GR"},
+      {"ColorMode", &C::ColorMode},
+      {"PageLength", &C::PageLength},
+      {"ExpertMode", &C::ExpertMode},
+      {"ConferencesText", &C::ConferencesText, "1,2,3"},
+      {"CurrentConference", &C::CurrentConference, "4"},
+      {"ExpirationDate", &C::ExpirationDate, "12/31/99"},
+      {"UserRecordNumber", &C::UserRecordNumber, 7},
+      {"Protocol", &C::Protocol},
+      {"Uploads", &C::Uploads},
+      {"Downloads", &C::Downloads},
+      {"DailyDownloadK", &C::DailyDownloadK, 100},
+      {"DailyDownloadLimitK", &C::DailyDownloadLimitK},
+      {"BirthDate", &C::BirthDate},
+      {"AliasName", &C::AliasName, "JOHNNY"},
+      {"SysopName", &C::SysopName, ""},  // line 35 does not change it
+      {"ErrorCorrected", &C::ErrorCorrected},
+      {"LastFileScanDate", &C::LastFileScanDate},
+      {"LogonTime", &C::LogonTime, "08:15"},
+      {"LogonMinutes", &C::LogonMinutes, 8 * 60 + 15},
+      {"FilesToday", &C::FilesToday, 2},
+      {"TotalUploadK", &C::TotalUploadK},
+      {"TotalDownloadK", &C::TotalDownloadK},
+      {"Comment", &C::Comment, "A COMMENT"},
+      {"MessagesLeft", &C::MessagesLeft, 12},
+  };
+  ExpectFields(call, expected);
   EXPECT_EQ(call.DropLines.size(), 52u);
 }
 

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kDorinfo = {
     "MARBLE BBS",  "SAM", "SYSOP", "COM2", "9600 BAUD,N,8,1", "0", "JOHN", "SMITH",
@@ -27,27 +31,30 @@ CallRecord Parsed(const std::vector<std::string>& lines,
 
 TEST(DorinfoDefTest, ReadsEveryField) {
   CallRecord call = Parsed(kDorinfo);
-  EXPECT_EQ(call.DropFileKind, kDorinfoDef);
-  EXPECT_EQ(call.DropBbsName, "MARBLE BBS");
-  EXPECT_EQ(call.ComPortText, "COM2");
-  EXPECT_EQ(call.ComPort, 2);
-  EXPECT_EQ(call.LocalMode, 0);
-  EXPECT_EQ(call.BaudText, "9600");
-  EXPECT_EQ(call.DteRateText, "9600");
-  EXPECT_EQ(call.FirstName, "JOHN");
-  EXPECT_EQ(call.LastName, "SMITH");
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.City, "SPRINGFIELD");
-  EXPECT_EQ(call.GraphicsText, "1");
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.SecurityLevel, 20);
-  EXPECT_EQ(call.TimeLeftAtEntry, 60);
-  EXPECT_EQ(call.NodeNumber, 3);
-  EXPECT_EQ(call.LocalScreen, -1);
-  EXPECT_EQ(call.LogonTime, "10:10");
-  EXPECT_EQ(call.LogonMinutes, 610);
-  EXPECT_EQ(call.TimesOn, 1);
-  EXPECT_EQ(call.LastCallDate, "01-01-80");
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kDorinfoDef},
+      {"DropBbsName", &C::DropBbsName},
+      {"ComPortText", &C::ComPortText},
+      {"ComPort", &C::ComPort},
+      {"LocalMode", &C::LocalMode},
+      {"BaudText", &C::BaudText},
+      {"DteRateText", &C::DteRateText},
+      {"FirstName", &C::FirstName},
+      {"LastName", &C::LastName},
+      {"UserName", &C::UserName},
+      {"City", &C::City},
+      {"GraphicsText", &C::GraphicsText, "1"},
+      {"ColorMode", &C::ColorMode},
+      {"SecurityLevel", &C::SecurityLevel, 20},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
+      {"NodeNumber", &C::NodeNumber},
+      {"LocalScreen", &C::LocalScreen},
+      {"LogonTime", &C::LogonTime},
+      {"LogonMinutes", &C::LogonMinutes},
+      {"TimesOn", &C::TimesOn},
+      {"LastCallDate", &C::LastCallDate},
+  };
+  ExpectFields(call, expected);
 }
 
 TEST(DorinfoDefTest, WritesTwelveLinesWithBlankBeforeNumbers) {

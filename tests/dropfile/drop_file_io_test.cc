@@ -3,25 +3,32 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_clock.h"
-#include "machine/failure.h"
-#include "machine/program_end.h"
 #include "support/scratch_dir.h"
 
 namespace mq::dropfile {
 namespace {
 
 // With no drop file present, the reader the name selects tells itself by the location code of
-// its missing-file error.
+// the missing file.
 TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
   struct Case {
     const char* path;
-    int location;  // 0: the program ends without an error
+    DropFileStatus status;
+    int location;  // of a missing file
   } cases[] = {
-      {"PCBOARD.SYS", 50},          {"C:\\PCB\\PCBOARD.SYS", 50}, {"DOOR.SYS", 30},
-      {"CALLINFO.BBS", 20},         {"DORINFO3.DEF", 40},         {"DORINFO.DEF", 40},
-      {"SFDOORS.DAT", 120},         {"USERINFO.DAT", 30},         {"GTUSER.BBS", 45},
-      {"TRIBBS.SYS", 73},           {"DOOR32.SYS", 32},           {"C:\\PCB\\PCBUSERS.SYS", 0},
-      {"C:\\BBS\\EXITINFO.BBS", 0},
+      {"PCBOARD.SYS", DropFileStatus::kMissing, 50},
+      {"C:\\PCB\\PCBOARD.SYS", DropFileStatus::kMissing, 50},
+      {"DOOR.SYS", DropFileStatus::kMissing, 30},
+      {"CALLINFO.BBS", DropFileStatus::kMissing, 20},
+      {"DORINFO3.DEF", DropFileStatus::kMissing, 40},
+      {"DORINFO.DEF", DropFileStatus::kMissing, 40},
+      {"SFDOORS.DAT", DropFileStatus::kMissing, 120},
+      {"USERINFO.DAT", DropFileStatus::kMissing, 30},
+      {"GTUSER.BBS", DropFileStatus::kMissing, 45},
+      {"TRIBBS.SYS", DropFileStatus::kMissing, 73},
+      {"DOOR32.SYS", DropFileStatus::kMissing, 32},
+      {"C:\\PCB\\PCBUSERS.SYS", DropFileStatus::kShortPcboardSys, 0},  // USERS.SYS: no PCBOARD.SYS
+      {"C:\\BBS\\EXITINFO.BBS", DropFileStatus::kUnknownFormat, 0},
   };
   testing::ScratchDir dir;
   testing::CurrentDir here(dir.path());
@@ -29,19 +36,12 @@ TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
   for (const Case& c : cases) {
     CallRecord call;
     call.DropFilePath = c.path;
-    machine::LocalScreen local;
     fakes::FakeClock clock;
-    DropContext ctx{call, local, clock, {}};
-    int location = -1;
-    try {
-      ReadDropFile(ctx);
-    } catch (const machine::Failure& failure) {
-      EXPECT_EQ(failure.error_number(), machine::err::kFileNotFound) << c.path;
-      location = failure.location();
-    } catch (const machine::ProgramEnd&) {
-      location = 0;
-    }
-    EXPECT_EQ(location, c.location) << c.path;
+    DropContext ctx{call, clock, {}};
+    DropFileOutcome outcome = ReadDropFile(ctx);
+    EXPECT_EQ(outcome.status, c.status) << c.path;
+    EXPECT_EQ(outcome.location, c.location) << c.path;
+    EXPECT_EQ(call.DropFilePath, c.path) << "the record keeps the configured name";
   }
   unsetenv("QLWORK_DRIVE_C");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no file is created or changed";
@@ -49,9 +49,8 @@ TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
 
 TEST(DropFileIoTest, RecordsThatNoDropFileFilledHaveNoWriter) {
   CallRecord call;
-  machine::LocalScreen local;
   fakes::FakeClock clock;
-  DropContext ctx{call, local, clock, {}};
+  DropContext ctx{call, clock, {}};
   for (int16_t kind : {int16_t{kNoDropFile}, int16_t{12}, int16_t{-1}}) {
     call.DropFileKind = kind;
     EXPECT_FALSE(WriteDropFile(ctx)) << kind;

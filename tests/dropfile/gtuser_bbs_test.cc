@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::kNow;  // 10:10
+using C = CallRecord;
 
 const std::string kLine = "A JOHN SMITH X 9600,2400 ANSI 12/24/93 60 45 10:00";
 
@@ -20,20 +24,23 @@ CallRecord Parsed(const std::string& bytes, const machine::DateTime& now = kNow)
 
 TEST(GtuserBbsTest, ReadsTheFieldsByTheirBlanks) {
   CallRecord call = Parsed(kLine + "\r\nSECOND LINE IS NOT READ\r\n");
-  EXPECT_EQ(call.DropFileKind, kGtuserBbs);
-  EXPECT_EQ(call.SecurityLevel, 52);
-  EXPECT_EQ(call.FirstName, "JOHN");
-  EXPECT_EQ(call.LastName, "SMITH");
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.DteRateText, "9600");
-  EXPECT_EQ(call.BaudText, "2400");
-  EXPECT_EQ(call.LocalMode, 0);
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.LastCallDate, "12/24/93");
-  EXPECT_EQ(call.LogonTime, "10:00");
-  EXPECT_EQ(call.LogonMinutes, 600);
-  EXPECT_EQ(call.TimeLeftAtEntry, 35);  // the smaller of 60 and 45, less 10 minutes on
-  EXPECT_EQ(call.LocalScreen, -1);
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kGtuserBbs},
+      {"SecurityLevel", &C::SecurityLevel, 52},
+      {"FirstName", &C::FirstName},
+      {"LastName", &C::LastName},
+      {"UserName", &C::UserName},
+      {"DteRateText", &C::DteRateText},
+      {"BaudText", &C::BaudText, "2400"},
+      {"LocalMode", &C::LocalMode},
+      {"ColorMode", &C::ColorMode},
+      {"LastCallDate", &C::LastCallDate, "12/24/93"},
+      {"LogonTime", &C::LogonTime, "10:00"},
+      {"LogonMinutes", &C::LogonMinutes, 600},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry, 35},  // the smaller of 60 and 45, less 10 minutes on
+      {"LocalScreen", &C::LocalScreen},
+  };
+  ExpectFields(call, expected);
   EXPECT_EQ(call.DropLines, std::vector<std::string>{kLine});
 }
 

@@ -22,7 +22,6 @@
 #include "dropfile/record_bytes.h"
 #include "fakes/fake_clock.h"
 #include "machine/failure.h"
-#include "machine/local_screen.h"
 #include "support/scratch_dir.h"
 
 namespace mq::dropfile::fixtures {
@@ -69,8 +68,6 @@ class PcboardBoard {
     return files;
   }
 
-  std::string ScreenRow(int row) const { return local.memory.RowText(row).data(); }
-
   // Runs fn, which must fail with the error number at the location, and checks no file changed.
   void ExpectFailureLeavingFiles(const std::function<void()>& fn, int error_number,
                                  int location) const {
@@ -85,10 +82,9 @@ class PcboardBoard {
     EXPECT_EQ(Snapshot(), before);
   }
 
-  machine::LocalScreen local;
   fakes::FakeClock clock{{2026, 12, 21, 10, 7, 0, 0}};
   CallRecord call;
-  DropContext ctx{call, local, clock, {}};
+  DropContext ctx{call, clock, {}};
 
  private:
   testing::ScratchDir dir_;

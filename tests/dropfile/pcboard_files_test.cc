@@ -4,7 +4,6 @@
 #include "dropfile/pcboard_board.h"
 #include "dropfile/pcboard_sys.h"
 #include "machine/failure.h"
-#include "machine/program_end.h"
 
 namespace mq::dropfile {
 namespace {
@@ -17,7 +16,7 @@ class PcboardFilesTest : public ::testing::Test {
 
   // The exit of a call in which nothing changed: the time left as it was at entry.
   void ReadAndWriteUnchanged() {
-    ReadPcboardSys(board_.ctx);
+    EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
     board_.call.TimeLeft = board_.call.TimeLeftAtEntry;
     WritePcboardSys(board_.ctx);
   }
@@ -33,7 +32,7 @@ class PcboardFilesTest : public ::testing::Test {
 };
 
 TEST_F(PcboardFilesTest, ReadsTheCallFromTheThreeFiles) {
-  ReadPcboardSys(board_.ctx);
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
   const CallRecord& call = board_.call;
   EXPECT_EQ(call.DropFileKind, kPcboardSys);
   EXPECT_EQ(call.UserName, "JOHN SMITH");
@@ -54,7 +53,7 @@ TEST_F(PcboardFilesTest, AnUnchangedCallLeavesEveryFileAsItWas) {
 
 TEST_F(PcboardFilesTest, TheExitWritesTheCallersRecordAndPcboardSys) {
   std::string users_before = Users();
-  ReadPcboardSys(board_.ctx);
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
   CallRecord& call = board_.call;
   call.TimeLeft = 30;
   call.MinutesUsed = 27;
@@ -80,30 +79,29 @@ TEST_F(PcboardFilesTest, PcbdatNamesPcboardDat) {
   board_.PutPcboardDat("not the one\r\n");
   testing::WriteFile(board_.Path("main.dat"), PcboardDatText("c:/pcb/main/USERS"));
   ScopedEnv pcbdat("PCBDAT", "C:\\MAIN.DAT");
-  ReadPcboardSys(board_.ctx);
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
   EXPECT_EQ(board_.call.PcbDatPath, "C:\\MAIN.DAT");
   EXPECT_EQ(board_.call.City, "HOMETOWN, ST");
 }
 
-TEST_F(PcboardFilesTest, BlankConnectSpeedEndsQuietly) {
+// What the sysop sees and how the door ends then: tests/door/drop_file_end_test.cc.
+TEST_F(PcboardFilesTest, BlankConnectSpeedIsNoCallerAndReadsNothingMore) {
   board_.PutPcboardSys(Record(kPcboardSysSize, With(PcboardSysFields(), {Text(18, 5, "")})));
   std::remove(board_.UsersFile().c_str());
   auto before = board_.Snapshot();
-  try {
-    ReadPcboardSys(board_.ctx);
-    ADD_FAILURE();
-  } catch (const machine::ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, 0);
-  }
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kNoCaller);
   EXPECT_EQ(board_.Snapshot(), before);
-  EXPECT_EQ(board_.local.writer.BeepCount(), 0);
   EXPECT_EQ(board_.clock.slept_ms(), 0);
 }
 
-TEST_F(PcboardFilesTest, AMissingPcboardSysIsReportedAs53At50) {
+TEST_F(PcboardFilesTest, AMissingPcboardSysIsMissingAt50) {
   std::remove(board_.PcboardSysFile().c_str());
-  ExpectFailureLeavingFiles([&] { ReadPcboardSys(board_.ctx); }, machine::err::kFileNotFound);
-  EXPECT_EQ(board_.ScreenRow(19).substr(19, 27), "Error reading System File!!");
+  auto before = board_.Snapshot();
+  DropFileOutcome outcome = ReadPcboardSys(board_.ctx);
+  EXPECT_EQ(outcome.status, DropFileStatus::kMissing);
+  EXPECT_EQ(outcome.location, 50);
+  EXPECT_EQ(outcome.path, "C:\\PCB\\PCBOARD.SYS");
+  EXPECT_EQ(board_.Snapshot(), before);
 }
 
 TEST_F(PcboardFilesTest, BrokenInputEndsWithAnErrorAndWritesNothing) {
@@ -151,7 +149,7 @@ TEST_F(PcboardFilesTest, BrokenInputEndsWithAnErrorAndWritesNothing) {
     c.breakage(board);
     auto before = board.Snapshot();
     try {
-      ReadPcboardSys(board.ctx);
+      (void)ReadPcboardSys(board.ctx);
       ADD_FAILURE();
     } catch (const machine::Failure& failure) {
       EXPECT_EQ(failure.error_number(), c.error_number) << failure.what();
@@ -167,7 +165,7 @@ TEST_F(PcboardFilesTest, AOneByteFieldThatDoesNotFitStopsTheExitBeforeAnyWrite) 
     int16_t page_length;
   } cases[] = {{256, 23}, {20, 256}, {-1, 23}};
   for (const Case& c : cases) {
-    ReadPcboardSys(board_.ctx);
+    EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
     board_.call.TimeLeft = 1;
     board_.call.SecurityLevel = c.security;
     board_.call.PageLength = c.page_length;
@@ -176,7 +174,7 @@ TEST_F(PcboardFilesTest, AOneByteFieldThatDoesNotFitStopsTheExitBeforeAnyWrite) 
 }
 
 TEST_F(PcboardFilesTest, AUserFileThatShrankIsNotExtended) {
-  ReadPcboardSys(board_.ctx);
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
   board_.PutUsers(Users().substr(0, 800));
   ExpectFailureLeavingFiles([&] { WritePcboardSys(board_.ctx); }, machine::err::kBadRecordNumber);
 }

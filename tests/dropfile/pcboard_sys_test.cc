@@ -4,14 +4,17 @@
 
 #include <functional>
 
+#include "dropfile/expected_caller.h"
 #include "dropfile/pcboard_fixtures.h"
 #include "machine/failure.h"
-#include "machine/program_end.h"
 
 namespace mq::dropfile {
 namespace {
 
 using namespace fixtures;
+using testing::ExpectFields;
+using testing::FieldRow;
+using C = CallRecord;
 
 std::vector<uint8_t> SysImage(const std::vector<Field>& changes = {}) {
   return Bytes(Record(kPcboardSysSize, With(PcboardSysFields(), changes)));
@@ -19,37 +22,40 @@ std::vector<uint8_t> SysImage(const std::vector<Field>& changes = {}) {
 
 CallRecord Parsed(const std::vector<uint8_t>& image, PcboardSysUse use = PcboardSysUse::kDropFile) {
   CallRecord call;
-  ParsePcboardSys(image, use, call);
+  EXPECT_EQ(ParsePcboardSys(image, use, call), DropFileStatus::kRead);
   return call;
 }
 
 TEST(PcboardSysTest, ReadsEveryFieldTheDoorUses) {
   CallRecord call = Parsed(SysImage());
-  EXPECT_EQ(call.LocalScreen, -1);
-  EXPECT_EQ(call.PrinterOn, 0);
-  EXPECT_EQ(call.PageBell, -1);
-  EXPECT_EQ(call.CallerAlarm, 0);
-  EXPECT_EQ(call.SysopNextFlag, "");
-  EXPECT_EQ(call.ErrorCorrected, 1);
-  EXPECT_EQ(call.GraphicsText, "Y");
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.NodeChatStatus, "U");
-  EXPECT_EQ(call.DteRateText, "38400");
-  EXPECT_EQ(call.BaudText, "14400");
-  EXPECT_EQ(call.UserRecordNumber, 3);
-  EXPECT_EQ(call.FirstName, "JOHN");
-  EXPECT_EQ(call.Password, "SECRET");
-  EXPECT_EQ(call.LogonMinutes, 600);
-  EXPECT_EQ(call.MinutesUsed, 12);
-  EXPECT_EQ(call.LogonTime, "10:00");
-  EXPECT_EQ(call.TimeAllowed, 60);
-  EXPECT_EQ(call.DownloadBytesAllowed, 51200);
-  EXPECT_EQ(call.CurrentConference, "\x02");
-  EXPECT_EQ(call.LanguageExt, ".FRE");
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.TimeLeftAtEntry, 45);
-  EXPECT_EQ(call.NodeNumber, 2);
-  EXPECT_EQ(call.ComPort, 2);
+  const std::vector<FieldRow> expected = {
+      {"LocalScreen", &C::LocalScreen},
+      {"PrinterOn", &C::PrinterOn, 0},
+      {"PageBell", &C::PageBell, -1},
+      {"CallerAlarm", &C::CallerAlarm, 0},
+      {"SysopNextFlag", &C::SysopNextFlag, ""},
+      {"ErrorCorrected", &C::ErrorCorrected},
+      {"GraphicsText", &C::GraphicsText, "Y"},
+      {"ColorMode", &C::ColorMode},
+      {"NodeChatStatus", &C::NodeChatStatus, "U"},
+      {"DteRateText", &C::DteRateText, "38400"},
+      {"BaudText", &C::BaudText, "14400"},
+      {"UserRecordNumber", &C::UserRecordNumber, 3},
+      {"FirstName", &C::FirstName},
+      {"Password", &C::Password},
+      {"LogonMinutes", &C::LogonMinutes, 600},
+      {"MinutesUsed", &C::MinutesUsed, 12},
+      {"LogonTime", &C::LogonTime, "10:00"},
+      {"TimeAllowed", &C::TimeAllowed, 60},
+      {"DownloadBytesAllowed", &C::DownloadBytesAllowed, 51200},
+      {"CurrentConference", &C::CurrentConference, "\x02"},
+      {"LanguageExt", &C::LanguageExt, ".FRE"},
+      {"UserName", &C::UserName},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry, 45},
+      {"NodeNumber", &C::NodeNumber, 2},
+      {"ComPort", &C::ComPort},
+  };
+  ExpectFields(call, expected);
   EXPECT_EQ(call.PcboardSysImage, SysImage());
 }
 
@@ -83,10 +89,10 @@ TEST(PcboardSysTest, FieldRules) {
   for (const Case& c : cases) EXPECT_TRUE(c.holds(Parsed(SysImage({c.field})))) << c.what;
 }
 
-TEST(PcboardSysTest, BlankConnectSpeedEndsTheProgramQuietly) {
+TEST(PcboardSysTest, BlankConnectSpeedIsNoCaller) {
   CallRecord call;
-  EXPECT_THROW(ParsePcboardSys(SysImage({Text(18, 5, "")}), PcboardSysUse::kDropFile, call),
-               machine::ProgramEnd);
+  EXPECT_EQ(ParsePcboardSys(SysImage({Text(18, 5, "")}), PcboardSysUse::kDropFile, call),
+            DropFileStatus::kNoCaller);
   EXPECT_TRUE(call.PcboardSysImage.empty());
 }
 
@@ -106,7 +112,7 @@ TEST(PcboardSysTest, EveryShortLengthIsAnErrorAndLongerFilesKeepTheRecord) {
     CallRecord call;
     std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(length));
     try {
-      ParsePcboardSys(part, PcboardSysUse::kDropFile, call);
+      (void)ParsePcboardSys(part, PcboardSysUse::kDropFile, call);
       ADD_FAILURE() << length;
     } catch (const machine::Failure& failure) {
       EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd) << length;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kSfdoors = {
     "12",     "JOHN SMITH", "SECRET", "JOHN",   "2400", "2",      "60",           "99",
@@ -32,34 +36,37 @@ std::string Written(CallRecord call) {
 
 TEST(SfdoorsDatTest, ReadsEveryField) {
   CallRecord call = Parsed(kSfdoors);
-  EXPECT_EQ(call.DropFileKind, kSfdoorsDat);
-  EXPECT_EQ(call.UserRecordNumber, 12);
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.Password, "SECRET");
-  EXPECT_EQ(call.FirstName, "JOHN");
-  EXPECT_EQ(call.BaudText, "2400");
-  EXPECT_EQ(call.ComPort, 2);
-  EXPECT_EQ(call.TimeLeftAtEntry, 60);
-  EXPECT_EQ(call.AnsiTerminal, -1);
-  EXPECT_EQ(call.ColorMode, -1);
-  EXPECT_EQ(call.SecurityLevel, 50);
-  EXPECT_EQ(call.Uploads, 10);
-  EXPECT_EQ(call.Downloads, 20);
-  EXPECT_EQ(call.TimeAllowed, 90);
-  EXPECT_EQ(call.LogonTime, "9:5");
-  EXPECT_EQ(call.LogonMinutes, 610);  // the current time, not line 15
-  EXPECT_EQ(call.ErrorCorrected, 1);
-  EXPECT_EQ(call.NodeNumber, 3);
-  EXPECT_EQ(call.FilesToday, 4);
-  EXPECT_EQ(call.DailyDownloadLimitK, 1000);
-  EXPECT_EQ(call.DailyDownloadK, 200);
-  EXPECT_EQ(call.TotalUploadK, 300);
-  EXPECT_EQ(call.TotalDownloadK, 400);
-  EXPECT_EQ(call.HomePhone, "217-555-1212");
-  EXPECT_EQ(call.City, "SPRINGFIELD");
-  EXPECT_EQ(call.LocalScreen, -1);
-  EXPECT_EQ(call.LastCallDate, "12-21-26");
-  EXPECT_EQ(call.TimesOn, 1);
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kSfdoorsDat},
+      {"UserRecordNumber", &C::UserRecordNumber},
+      {"UserName", &C::UserName},
+      {"Password", &C::Password},
+      {"FirstName", &C::FirstName},
+      {"BaudText", &C::BaudText, "2400"},
+      {"ComPort", &C::ComPort},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
+      {"AnsiTerminal", &C::AnsiTerminal},
+      {"ColorMode", &C::ColorMode},
+      {"SecurityLevel", &C::SecurityLevel},
+      {"Uploads", &C::Uploads},
+      {"Downloads", &C::Downloads},
+      {"TimeAllowed", &C::TimeAllowed, 90},
+      {"LogonTime", &C::LogonTime, "9:5"},
+      {"LogonMinutes", &C::LogonMinutes},  // the current time, not line 15
+      {"ErrorCorrected", &C::ErrorCorrected},
+      {"NodeNumber", &C::NodeNumber},
+      {"FilesToday", &C::FilesToday, 4},
+      {"DailyDownloadLimitK", &C::DailyDownloadLimitK},
+      {"DailyDownloadK", &C::DailyDownloadK},
+      {"TotalUploadK", &C::TotalUploadK},
+      {"TotalDownloadK", &C::TotalDownloadK},
+      {"HomePhone", &C::HomePhone},
+      {"City", &C::City},
+      {"LocalScreen", &C::LocalScreen},
+      {"LastCallDate", &C::LastCallDate, "12-21-26"},
+      {"TimesOn", &C::TimesOn},
+  };
+  ExpectFields(call, expected);
 }
 
 TEST(SfdoorsDatTest, WritesTheSameFileBack) {

@@ -30,9 +30,8 @@ using mq::testing::WriteFile;
 struct Harness {
   ScratchDir dir;
   CallRecord call;
-  machine::LocalScreen screen;
   fakes::FakeClock clock{{2026, 12, 21, 10, 10, 0, 0}};
-  DropContext ctx{call, screen, clock, {}};
+  DropContext ctx{call, clock, {}};
 
   // Writes the file under `name` and points the record at it, spelled as the door would.
   void Place(const std::string& name, const std::string& bytes, const std::string& spelled) {
@@ -45,7 +44,8 @@ struct FormatCase {
   std::string name;
   std::string bytes;  // a file that is written back unchanged when nothing changed
   int16_t kind, code;
-  std::function<void(DropContext&)> read, write;
+  std::function<DropFileOutcome(DropContext&)> read;
+  std::function<void(DropContext&)> write;
 };
 
 std::string EmptyLines(int count) {
@@ -74,7 +74,7 @@ TEST(TextDropFilesTest, ReadersFindTheFileInAnyCaseAndWritersReplaceIt) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     h.Place(lower, f.bytes, f.name);
     chmod((h.dir / lower).c_str(), 0640);
-    f.read(h.ctx);
+    EXPECT_EQ(f.read(h.ctx).status, DropFileStatus::kRead);
     EXPECT_EQ(h.call.DropFileKind, f.kind);
     h.call.TimeLeft = h.call.TimeLeftAtEntry;
     f.write(h.ctx);
@@ -95,7 +95,7 @@ TEST(TextDropFilesTest, WritersKeepTheFileTheBoardHasLinked) {
     Harness h;
     h.Place(f.name, f.bytes, f.name);
     ASSERT_EQ(link((h.dir / f.name).c_str(), (h.dir / "BOARD.TXT").c_str()), 0);
-    f.read(h.ctx);
+    EXPECT_EQ(f.read(h.ctx).status, DropFileStatus::kRead);
     h.call.TimeLeft = 7;
     f.write(h.ctx);
     std::optional<std::string> written = ReadFile(h.dir / f.name);
@@ -108,7 +108,7 @@ TEST(TextDropFilesTest, WritersKeepTheFileTheBoardHasLinked) {
 struct ReaderCase {
   std::string name;
   int16_t kind, code;
-  std::function<void(DropContext&)> read;
+  std::function<DropFileOutcome(DropContext&)> read;
 };
 
 std::vector<ReaderCase> EveryTextReader() {
@@ -184,7 +184,7 @@ TEST(TextDropFilesTest, DoorSysInEveryFormBoardsWriteIsRead) {
     SCOPED_TRACE(c.what);
     Harness h;
     h.Place("DOOR.SYS", c.bytes, "DOOR.SYS");
-    ReadDoorSys(h.ctx);
+    EXPECT_EQ(ReadDoorSys(h.ctx).status, DropFileStatus::kRead);
     EXPECT_FALSE(h.call.UserName.empty());
     h.call.TimeLeft = h.call.TimeLeftAtEntry;
     WriteDoorSys(h.ctx);
@@ -194,20 +194,18 @@ TEST(TextDropFilesTest, DoorSysInEveryFormBoardsWriteIsRead) {
   }
 }
 
-TEST(TextDropFilesTest, MissingFileEndsWithTheReadersCode) {
-  for (const FormatCase& f : Formats()) {
-    SCOPED_TRACE(f.name);
+// What the sysop sees and how the door ends then: tests/door/drop_file_end_test.cc.
+TEST(TextDropFilesTest, MissingFileIsMissingAtTheReadersCode) {
+  for (const ReaderCase& r : EveryTextReader()) {
+    SCOPED_TRACE(r.name);
     Harness h;
-    h.call.DropFilePath = h.dir / f.name;
-    try {
-      f.read(h.ctx);
-      ADD_FAILURE() << "no failure";
-    } catch (const machine::Failure& failure) {
-      EXPECT_EQ(failure.error_number(), machine::err::kFileNotFound);
-      EXPECT_EQ(failure.location(), f.code);
-    }
-    EXPECT_EQ(h.call.DropFileKind, f.kind);  // set before the check
-    EXPECT_EQ(h.clock.slept_ms(), 4000);
+    h.call.DropFilePath = h.dir / r.name;
+    DropFileOutcome outcome = r.read(h.ctx);
+    EXPECT_EQ(outcome.status, DropFileStatus::kMissing);
+    EXPECT_EQ(outcome.location, r.code);
+    EXPECT_EQ(outcome.path, h.call.DropFilePath);
+    EXPECT_EQ(h.call.DropFileKind, r.kind);  // set before the check
+    EXPECT_TRUE(h.call.UserName.empty()) << "nothing was parsed";
   }
 }
 
@@ -215,7 +213,7 @@ TEST(TextDropFilesTest, BadContentFailsWithTheReadersCode) {
   Harness h;
   h.Place("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n99999\r\n", "DOOR.SYS");
   try {
-    ReadDoorSys(h.ctx);
+    (void)ReadDoorSys(h.ctx);
     FAIL() << "no failure";
   } catch (const machine::Failure& failure) {
     EXPECT_EQ(failure.error_number(), machine::err::kOverflow);
@@ -230,9 +228,9 @@ TEST(TextDropFilesTest, UserinfoIsWrittenBackAndDoorSysLeftAlone) {
   h.Place("USERINFO.DAT", "JOHN Q SMITH\r\n2400\r\n", "USERINFO.DAT");
   std::string userinfo_path = h.call.DropFilePath;
   h.call.DropFilePath = h.dir / "DOOR.SYS";
-  ReadDoorSys(h.ctx);
+  EXPECT_EQ(ReadDoorSys(h.ctx).status, DropFileStatus::kRead);
   h.call.DropFilePath = userinfo_path;
-  ReadUserinfoDat(h.ctx);
+  EXPECT_EQ(ReadUserinfoDat(h.ctx).status, DropFileStatus::kRead);
   EXPECT_EQ(h.call.DropFileKind, kUserinfoDat);
   EXPECT_EQ(h.call.UserName, "JOHN Q SMITH");
   h.call.TimeLeft = 25;
@@ -247,7 +245,7 @@ TEST(TextDropFilesTest, UserinfoIsWrittenBackAndDoorSysLeftAlone) {
 TEST(TextDropFilesTest, GtuserTakesTheConfigurationLines) {
   Harness h;
   h.Place("GTUSER.BBS", "A JOHN SMITH X 9600,2400 ANSI 12/24/93 60 45 10:00\r\n", "GTUSER.BBS");
-  ReadGtuserBbs(h.ctx);
+  EXPECT_EQ(ReadGtuserBbs(h.ctx).status, DropFileStatus::kRead);
   EXPECT_EQ(h.call.ComPort, 1);
   EXPECT_EQ(h.call.NodeNumber, 1);
   EXPECT_EQ(h.call.TimeLeftAtEntry, 35);
@@ -255,7 +253,7 @@ TEST(TextDropFilesTest, GtuserTakesTheConfigurationLines) {
   Harness with_lines;
   with_lines.ctx.config_rest = {"3", "7"};
   with_lines.Place("GTUSER.BBS", "A JOHN SMITH X 2400 ANSI 12/24/93 60 45 10:00", "GTUSER.BBS");
-  ReadGtuserBbs(with_lines.ctx);
+  EXPECT_EQ(ReadGtuserBbs(with_lines.ctx).status, DropFileStatus::kRead);
   EXPECT_EQ(with_lines.call.DropFileKind, kGtuserBbs);
   EXPECT_EQ(with_lines.call.ComPortText, "3");
   EXPECT_EQ(with_lines.call.ComPort, 3);
@@ -265,7 +263,7 @@ TEST(TextDropFilesTest, GtuserTakesTheConfigurationLines) {
 TEST(TextDropFilesTest, Door32IsReadFromItsFile) {
   Harness h;
   h.Place("door32.sys", "2\n5\n38400\nBBS\n1\nJOHN SMITH\nJS\n20\n30\n1\n2\n", "DOOR32.SYS");
-  ReadDoor32Sys(h.ctx);
+  EXPECT_EQ(ReadDoor32Sys(h.ctx).status, DropFileStatus::kRead);
   EXPECT_EQ(h.call.DropFileKind, kDoor32Sys);
   EXPECT_EQ(h.call.Door32Handle, 5);
   EXPECT_EQ(h.call.NodeNumber, 2);

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kTribbs = {
     "12",   "JOHN SMITH",   "SECRET",      "50",       "N",          "Y",
@@ -34,33 +38,36 @@ std::string Written(CallRecord call) {
 
 TEST(TribbsSysTest, ReadsEveryField) {
   CallRecord call = Parsed(kTribbs);
-  EXPECT_EQ(call.DropFileKind, kTribbsSys);
-  EXPECT_EQ(call.UserRecordNumber, 12);
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.FirstName, "JOHN");
-  EXPECT_EQ(call.Password, "SECRET");
-  EXPECT_EQ(call.SecurityLevel, 50);
-  EXPECT_EQ(call.ExpertMode, "N");
-  EXPECT_EQ(call.AnsiTerminal, -1);
-  EXPECT_EQ(call.TimeLeftAtEntry, 60);
-  EXPECT_EQ(call.HomePhone, "217-555-1212");
-  EXPECT_EQ(call.City, "SPRINGFIELD");
-  EXPECT_EQ(call.BirthDate, "01/01/70");
-  EXPECT_EQ(call.NodeNumber, 3);
-  EXPECT_EQ(call.ComPort, 2);
-  EXPECT_EQ(call.BaudText, "2400");
-  EXPECT_EQ(call.DteRateText, "9600");
-  EXPECT_EQ(call.ErrorCorrected, -1);
-  EXPECT_EQ(call.DropBbsName, "MARBLE BBS");
-  EXPECT_EQ(call.SysopName, "JOHN SYSOP");
-  EXPECT_EQ(call.SysopFirstName, "JOHN");
-  EXPECT_EQ(call.SysopLastName, "SYSOP");
-  EXPECT_EQ(call.ColorMode, 0);  // not changed by TRIBBS.SYS
-  EXPECT_EQ(call.LocalScreen, -1);
-  EXPECT_EQ(call.LogonTime, "10:10");
-  EXPECT_EQ(call.LogonMinutes, 610);
-  EXPECT_EQ(call.TimesOn, 1);
-  EXPECT_EQ(call.LastCallDate, "01-01-80");
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kTribbsSys},
+      {"UserRecordNumber", &C::UserRecordNumber},
+      {"UserName", &C::UserName},
+      {"FirstName", &C::FirstName},
+      {"Password", &C::Password},
+      {"SecurityLevel", &C::SecurityLevel},
+      {"ExpertMode", &C::ExpertMode},
+      {"AnsiTerminal", &C::AnsiTerminal},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
+      {"HomePhone", &C::HomePhone},
+      {"City", &C::City},
+      {"BirthDate", &C::BirthDate},
+      {"NodeNumber", &C::NodeNumber},
+      {"ComPort", &C::ComPort},
+      {"BaudText", &C::BaudText, "2400"},
+      {"DteRateText", &C::DteRateText},
+      {"ErrorCorrected", &C::ErrorCorrected, -1},
+      {"DropBbsName", &C::DropBbsName},
+      {"SysopName", &C::SysopName, "JOHN SYSOP"},
+      {"SysopFirstName", &C::SysopFirstName, "JOHN"},
+      {"SysopLastName", &C::SysopLastName, "SYSOP"},
+      {"ColorMode", &C::ColorMode, 0},  // not changed by TRIBBS.SYS
+      {"LocalScreen", &C::LocalScreen},
+      {"LogonTime", &C::LogonTime},
+      {"LogonMinutes", &C::LogonMinutes},
+      {"TimesOn", &C::TimesOn},
+      {"LastCallDate", &C::LastCallDate},
+  };
+  ExpectFields(call, expected);
 }
 
 TEST(TribbsSysTest, WritesTheSameFileBack) {

@@ -4,14 +4,18 @@
 
 #include "dropfile/door_sys.h"
 #include "dropfile/drop_test_lines.h"
+#include "dropfile/expected_caller.h"
 #include "machine/failure.h"
 
 namespace mq::dropfile {
 namespace {
 
 using testing::Crlf;
+using testing::ExpectFields;
+using testing::FieldRow;
 using testing::kNow;
 using testing::With;
+using C = CallRecord;
 
 const std::vector<std::string> kUserinfo = {
     "JOHN Q SMITH", "14400", "TEXT3",    "Y",      "Y", "08:15 12/21/26", "TEXT7", "55",
@@ -39,20 +43,23 @@ CallRecord DoorSysCall() {
 TEST(UserinfoDatTest, OverridesWhatDoorSysGave) {
   CallRecord call = DoorSysCall();
   ParseUserinfoDat(Crlf(kUserinfo), kNow, call);
-  EXPECT_EQ(call.DropFileKind, kUserinfoDat);
-  EXPECT_EQ(call.UserName, "JOHN Q SMITH");
-  EXPECT_EQ(call.BaudText, "14400");
-  EXPECT_EQ(call.ErrorCorrected, 1);
-  EXPECT_EQ(call.LogonTime, "08:15");  // the first five characters of line 6
-  EXPECT_EQ(call.LogonMinutes, 495);
-  EXPECT_EQ(call.TimeLeftAtEntry, 55);
-  EXPECT_EQ(call.AliasName, "JQ");
-  EXPECT_EQ(call.LastFileScanDate, "12/20/26");
-  // What USERINFO.DAT does not carry stays as DOOR.SYS gave it.
-  EXPECT_EQ(call.ComPort, 1);
-  EXPECT_EQ(call.NodeNumber, 3);
-  EXPECT_EQ(call.City, "SPRINGFIELD");
-  EXPECT_EQ(call.SecurityLevel, 100);
+  const std::vector<FieldRow> expected = {
+      {"DropFileKind", &C::DropFileKind, kUserinfoDat},
+      {"UserName", &C::UserName, "JOHN Q SMITH"},
+      {"BaudText", &C::BaudText, "14400"},
+      {"ErrorCorrected", &C::ErrorCorrected},
+      {"LogonTime", &C::LogonTime, "08:15"},  // the first five characters of line 6
+      {"LogonMinutes", &C::LogonMinutes, 495},
+      {"TimeLeftAtEntry", &C::TimeLeftAtEntry, 55},
+      {"AliasName", &C::AliasName, "JQ"},
+      {"LastFileScanDate", &C::LastFileScanDate, "12/20/26"},
+      // What USERINFO.DAT does not carry stays as DOOR.SYS gave it.
+      {"ComPort", &C::ComPort, 1},
+      {"NodeNumber", &C::NodeNumber},
+      {"City", &C::City},
+      {"SecurityLevel", &C::SecurityLevel, 100},
+  };
+  ExpectFields(call, expected);
   EXPECT_EQ(call.DropLines.size(), 52u);  // DOOR.SYS lines are kept apart
   EXPECT_EQ(call.UserinfoLines.size(), 19u);
 }

@@ -6,7 +6,6 @@
 #include "dropfile/pcboard_sys.h"
 #include "dropfile/users_sys.h"
 #include "machine/failure.h"
-#include "machine/program_end.h"
 
 namespace mq::dropfile {
 namespace {
@@ -28,7 +27,7 @@ class UsersSysFilesTest : public ::testing::Test {
 
   // The exit of a call in which nothing changed; the status line has recomputed the minutes.
   void ReadAndWriteUnchanged() {
-    ReadUsersSys(board_.ctx);
+    EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kRead);
     board_.call.TimeLeft = board_.call.TimeLeftAtEntry;
     board_.call.MinutesUsed = 12;
     WriteUsersSys(board_.ctx);
@@ -44,7 +43,7 @@ class UsersSysFilesTest : public ::testing::Test {
 };
 
 TEST_F(UsersSysFilesTest, ReadsTheCallFromTheFourFiles) {
-  ReadUsersSys(board_.ctx);
+  EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kRead);
   const CallRecord& call = board_.call;
   EXPECT_EQ(call.DropFileKind, kUsersSys);
   EXPECT_EQ(call.BaudText, "14400");  // PCBOARD.SYS
@@ -68,7 +67,7 @@ TEST_F(UsersSysFilesTest, AnUnchangedCallRewritesOnlyWhatTheExitWrites) {
     board.call.DropFilePath = "C:\\PCB\\USERS.SYS";
     board.PutUsersSys(UsersSys(version) + "tail");
     std::string sys = File(board.PcboardSysFile()), users = File(board.UsersFile());
-    ReadUsersSys(board.ctx);
+    EXPECT_EQ(ReadUsersSys(board.ctx).status, DropFileStatus::kRead);
     board.call.TimeLeft = board.call.TimeLeftAtEntry;
     board.call.MinutesUsed = 12;
     WriteUsersSys(board.ctx);
@@ -84,7 +83,7 @@ TEST_F(UsersSysFilesTest, AnUnchangedCallRewritesOnlyWhatTheExitWrites) {
 }
 
 TEST_F(UsersSysFilesTest, MinutesOnLineTakeTheSysopsAdjustment) {
-  ReadUsersSys(board_.ctx);
+  EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kRead);
   board_.call.TimeAdjust = -5;
   WriteUsersSys(board_.ctx);
   std::vector<uint8_t> written = Bytes(File(board_.UsersSysFile()));
@@ -95,12 +94,13 @@ TEST_F(UsersSysFilesTest, MinutesOnLineTakeTheSysopsAdjustment) {
 TEST_F(UsersSysFilesTest, AnExpiryOfZerosIsDayZero) {
   std::string users = File(board_.UsersFile());
   board_.PutUsers(users.replace(800 + 185, 6, "000000"));
-  ReadUsersSys(board_.ctx);
+  EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kRead);
   WriteUsersSys(board_.ctx);
   EXPECT_EQ(GetInt16(Bytes(File(board_.UsersSysFile())), 222), 0);
 }
 
-TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItEndsWithAMessageOnly) {
+// What the sysop sees and how the door ends then: tests/door/drop_file_end_test.cc.
+TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItReadsNothingMore) {
   for (int length : {-1, 0, 127}) {
     SCOPED_TRACE(length);
     PcboardBoard board;
@@ -110,25 +110,18 @@ TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItEndsWithAMessageOnly) {
     if (length >= 0)
       board.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()).substr(0, length));
     auto before = board.Snapshot();
-    try {
-      ReadUsersSys(board.ctx);
-      ADD_FAILURE();
-    } catch (const machine::ProgramEnd& end) {
-      EXPECT_EQ(end.exit_code, 0);
-    }
+    EXPECT_EQ(ReadUsersSys(board.ctx).status, DropFileStatus::kShortPcboardSys);
     EXPECT_EQ(board.Snapshot(), before);
-    EXPECT_EQ(board.local.writer.BeepCount(), 1);
-    EXPECT_EQ(board.ScreenRow(1).substr(0, 26), "Error reading PCBOARD.SYS ");
-    EXPECT_EQ(board.clock.slept_ms(), 4000);
+    EXPECT_EQ(board.call.UserName, "") << "USERS.SYS is not read";
   }
 }
 
-TEST_F(UsersSysFilesTest, BlankConnectSpeedEndsQuietly) {
+TEST_F(UsersSysFilesTest, BlankConnectSpeedIsNoCaller) {
   board_.PutPcboardSys(Record(kPcboardSysSize, With(PcboardSysFields(), {Text(18, 5, "")})));
   auto before = board_.Snapshot();
-  EXPECT_THROW(ReadUsersSys(board_.ctx), machine::ProgramEnd);
+  EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kNoCaller);
   EXPECT_EQ(board_.Snapshot(), before);
-  EXPECT_EQ(board_.local.writer.BeepCount(), 0);
+  EXPECT_EQ(board_.call.UserName, "") << "USERS.SYS is not read";
 }
 
 TEST_F(UsersSysFilesTest, BrokenInputEndsWithAnErrorAt55AndWritesNothing) {
@@ -163,7 +156,7 @@ TEST_F(UsersSysFilesTest, BrokenInputEndsWithAnErrorAt55AndWritesNothing) {
     c.breakage(board);
     auto before = board.Snapshot();
     try {
-      ReadUsersSys(board.ctx);
+      (void)ReadUsersSys(board.ctx);
       ADD_FAILURE();
     } catch (const machine::Failure& failure) {
       EXPECT_EQ(failure.error_number(), c.error_number) << failure.what();
@@ -179,7 +172,7 @@ TEST_F(UsersSysFilesTest, AValueThatDoesNotFitStopsTheExitBeforeAnyWrite) {
     int16_t page_length;
   } cases[] = {{256, 23}, {20, 256}};
   for (const Case& c : cases) {
-    ReadUsersSys(board_.ctx);
+    EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kRead);
     board_.call.SecurityLevel = c.security;
     board_.call.PageLength = c.page_length;
     ExpectFailureLeavingFiles([&] { WriteUsersSys(board_.ctx); }, machine::err::kOverflow);

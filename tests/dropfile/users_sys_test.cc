@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dropfile/expected_caller.h"
 #include "dropfile/pcboard_fixtures.h"
 #include "machine/failure.h"
 
@@ -9,6 +10,9 @@ namespace mq::dropfile {
 namespace {
 
 using namespace fixtures;
+using testing::ExpectFields;
+using testing::FieldRow;
+using C = CallRecord;
 
 std::vector<Field> UsersFields(int version, const std::vector<Field>& changes = {}) {
   std::vector<Field> fields = UsersSysFields(version);
@@ -66,29 +70,32 @@ TEST(UsersSysTest, RecordSizeFollowsTheVersion) {
 
 TEST(UsersSysTest, ReadsTheCallersEntry) {
   CallRecord call = Parsed(UsersImage(1500));
-  EXPECT_EQ(call.UsersSysVersion, 1500);
-  EXPECT_EQ(call.UserName, "JOHN SMITH");
-  EXPECT_EQ(call.City, "HOMETOWN, ST");
-  EXPECT_EQ(call.Password, "SECRET");
-  EXPECT_EQ(call.DataPhone, std::string("555-123-4567\0\0", 14));
-  EXPECT_EQ(call.HomePhone, std::string("555-765-4321\0\0", 14));
-  EXPECT_EQ(call.ExpertMode, "Y");
-  EXPECT_EQ(call.Protocol, "Z");
-  EXPECT_EQ(call.SecurityLevel, 20);
-  EXPECT_EQ(call.TimesOn, 42);
-  EXPECT_EQ(call.PageLength, 23);
-  EXPECT_EQ(call.Uploads, 7);
-  EXPECT_EQ(call.Downloads, 9);
-  EXPECT_EQ(call.DailyDownloadBytes, 102400);
-  EXPECT_EQ(call.Comment, "LIKES TRIVIA");
-  EXPECT_EQ(call.ElapsedTimeOn, 100);
-  EXPECT_EQ(call.LastConference, 3);
-  EXPECT_EQ(call.TotalDownloadBytes, 5000000);
-  EXPECT_EQ(call.TotalUploadBytes, 250000);
-  EXPECT_EQ(call.DeleteFlag, 0);
-  EXPECT_EQ(call.MessagesRead, 120);
-  EXPECT_EQ(call.MessagesLeft, 11);
-  EXPECT_EQ(call.AliasName, "QUIZMASTER");
+  const std::vector<FieldRow> expected = {
+      {"UsersSysVersion", &C::UsersSysVersion, 1500},
+      {"UserName", &C::UserName},
+      {"City", &C::City, "HOMETOWN, ST"},
+      {"Password", &C::Password},
+      {"DataPhone", &C::DataPhone, std::string("555-123-4567\0\0", 14)},
+      {"HomePhone", &C::HomePhone, std::string("555-765-4321\0\0", 14)},
+      {"ExpertMode", &C::ExpertMode, "Y"},
+      {"Protocol", &C::Protocol},
+      {"SecurityLevel", &C::SecurityLevel, 20},
+      {"TimesOn", &C::TimesOn, 42},
+      {"PageLength", &C::PageLength, 23},
+      {"Uploads", &C::Uploads, 7},
+      {"Downloads", &C::Downloads, 9},
+      {"DailyDownloadBytes", &C::DailyDownloadBytes, 102400},
+      {"Comment", &C::Comment, "LIKES TRIVIA"},
+      {"ElapsedTimeOn", &C::ElapsedTimeOn, 100},
+      {"LastConference", &C::LastConference, 3},
+      {"TotalDownloadBytes", &C::TotalDownloadBytes, 5000000},
+      {"TotalUploadBytes", &C::TotalUploadBytes, 250000},
+      {"DeleteFlag", &C::DeleteFlag, 0},
+      {"MessagesRead", &C::MessagesRead, 120},
+      {"MessagesLeft", &C::MessagesLeft, 11},
+      {"AliasName", &C::AliasName, "QUIZMASTER"},
+  };
+  ExpectFields(call, expected);
 }
 
 TEST(UsersSysTest, FieldRules) {

@@ -1,0 +1,71 @@
+#include "door/drop_file_end.h"
+
+#include <string_view>
+
+#include "door/local_text.h"
+#include "machine/failure.h"
+#include "machine/machine_routines.h"
+#include "machine/program_end.h"
+
+namespace mq::door {
+namespace {
+
+using dropfile::DropFileOutcome;
+using dropfile::DropFileStatus;
+
+[[noreturn]] void ConfigurationError(DoorContext& ctx) {
+  machine::LocalScreen& local = ctx.platform.local;
+  ClearLocalScreen(local);
+  local.writer.NewLine();
+  for (std::string_view line :
+       {"Configuration error!  You must specify the path to one of the following:",
+        "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+        "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"}) {
+    LocalWrite(local.writer, line, 7, 0);
+    local.writer.NewLine();
+  }
+  machine::DelaySeconds(ctx.platform.clock, 3);
+  throw machine::ProgramEnd{0};
+}
+
+// The message stays on the whole screen while the door waits; the window is given back for the
+// error screen that follows.
+[[noreturn]] void DropFileMissing(DoorContext& ctx, const DropFileOutcome& outcome) {
+  machine::ScreenWriter& writer = ctx.platform.local.writer;
+  int top = writer.WindowTop(), bottom = writer.WindowBottom();
+  ClearLocalScreen(ctx.platform.local);
+  writer.Beep();
+  LocalWriteAt(writer, 19, 20, "Error reading System File!!", 12, 0);
+  writer.SetWindow(top, bottom);
+  machine::DelaySeconds(ctx.platform.clock, 4);
+  throw machine::Failure(machine::err::kFileNotFound, outcome.location,
+                         "drop file not found: " + outcome.path);
+}
+
+[[noreturn]] void PcboardSysNotReady(DoorContext& ctx) {
+  machine::ScreenWriter& writer = ctx.platform.local.writer;
+  writer.Beep();
+  writer.Write("Error reading PCBOARD.SYS");
+  writer.NewLine();
+  machine::DelaySeconds(ctx.platform.clock, 4);
+  throw machine::ProgramEnd{0};
+}
+
+}  // namespace
+
+void EndUnlessRead(DoorContext& ctx, const DropFileOutcome& outcome) {
+  switch (outcome.status) {
+    case DropFileStatus::kRead:
+      return;
+    case DropFileStatus::kUnknownFormat:
+      ConfigurationError(ctx);
+    case DropFileStatus::kMissing:
+      DropFileMissing(ctx, outcome);
+    case DropFileStatus::kShortPcboardSys:
+      PcboardSysNotReady(ctx);
+    case DropFileStatus::kNoCaller:
+      throw machine::ProgramEnd{0};
+  }
+}
+
+}  // namespace mq::door
