@@ -6,10 +6,12 @@
 #include "machine/failure.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
+#include "screen/colours.h"
 
 namespace mq::door {
 namespace {
 
+using enum screen::PcColour;
 using dropfile::DropFileOutcome;
 using dropfile::DropFileStatus;
 
@@ -21,7 +23,7 @@ using dropfile::DropFileStatus;
        {"Configuration error!  You must specify the path to one of the following:",
         "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
         "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"}) {
-    LocalWrite(local.writer, line, 7, 0);
+    LocalWrite(local.writer, line, kLightGray, kBlack);
     local.writer.NewLine();
   }
   machine::DelaySeconds(ctx.platform.clock, 3);
@@ -35,7 +37,7 @@ using dropfile::DropFileStatus;
   int top = writer.WindowTop(), bottom = writer.WindowBottom();
   ClearLocalScreen(ctx.platform.local);
   writer.Beep();
-  LocalWriteAt(writer, 19, 20, "Error reading System File!!", 12, 0);
+  LocalWriteAt(writer, 19, 20, "Error reading System File!!", kLightRed, kBlack);
   writer.SetWindow(top, bottom);
   machine::DelaySeconds(ctx.platform.clock, 4);
   throw machine::Failure(machine::err::kFileNotFound, outcome.location,
