@@ -1,0 +1,88 @@
+// The Debian package of this build as a sysop gets it: built with CPack, unpacked into a
+// temporary root with dpkg -x (the system is not changed), its sample copied to a game directory,
+// and a LOCAL game played in tmux from the installed program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/game_dir.h"
+#include "support/scratch_dir.h"
+#include "support/tmux_session.h"
+
+namespace mq::testing {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+// The package CPack writes into `directory`; empty when it wrote none.
+std::string BuildPackage(const std::string& directory) {
+  Capture({MQ_CPACK_COMMAND, "--config", MQ_CPACK_CONFIG, "-G", "DEB", "-B", directory});
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() == ".deb") return entry.path().string();
+  }
+  return {};
+}
+
+bool Executable(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXOTH);
+}
+
+// The first question of a question file, as the game shows it.
+std::string FirstQuestion(const std::string& question_file) {
+  std::string bytes = ReadFile(question_file).value_or("");
+  size_t start = bytes.find("\r\n") + 2;
+  return bytes.substr(start, bytes.find(',', start) - start);
+}
+
+TEST(PackageTest, InstalledPackagePlaysALocalGame) {
+  ScratchDir work;
+  std::filesystem::create_directory(work / "package");
+  const std::string package = BuildPackage(work / "package");
+  ASSERT_FALSE(package.empty()) << "cpack wrote no package";
+  EXPECT_EQ(std::filesystem::path(package).filename(), "marbleq_" MQ_VERSION "_amd64.deb");
+  Capture({"dpkg", "-x", package, work / "root"});
+
+  const std::string usr = work / "root/usr";
+  const std::string program = usr + "/bin/marbleq";
+  ASSERT_TRUE(Executable(program));
+  for (const char* file :
+       {"share/man/man6/marbleq.6", "share/doc/marbleq/sysop.md", "share/doc/marbleq/README.md",
+        "share/marbleq/sample/MARBLEQ.CFG", "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(usr + "/" + file)) << file;
+  }
+  EXPECT_EQ(Capture({program, "--version"}), "marbleq " MQ_VERSION "\n");
+
+  const std::string game = work / "game";
+  std::filesystem::copy(usr + "/share/marbleq/sample", game,
+                        std::filesystem::copy_options::recursive);
+  const std::string question = FirstQuestion(game + "/MARBLEQ.DAT").substr(0, 30);
+  TmuxSession tmux("cd " + Quoted(game) +
+                   " && env -u QLWORK_COM1 -u QLWORK_LOCAL_TTY LANG=C.UTF-8 " + Quoted(program) +
+                   " LOCAL; echo exit=$?; sleep 60");
+  const std::string opening = tmux.WaitForText(kPressEnter);
+  ASSERT_NE(opening.find("HOW TO PLAY"), std::string::npos) << "the opening screen: " << opening;
+  tmux.SendKey("Enter");
+  std::string pane = tmux.WaitFor([&](const std::string& p) {
+    return p != opening && p.find(kPressEnter) != std::string::npos;
+  });
+  tmux.SendKey("Enter");
+  pane = tmux.WaitForText(question);
+  ASSERT_NE(pane.find(question), std::string::npos) << pane;
+  tmux.SendText("QUIT");
+  tmux.SendKey("Enter");
+  pane = tmux.WaitForText("Top Ten");
+  ASSERT_NE(pane.find("Top Ten"), std::string::npos) << pane;
+  tmux.SendKey("Enter");
+  pane = tmux.WaitForText("exit=0");
+  EXPECT_NE(pane.find("exit=0"), std::string::npos) << pane;
+  EXPECT_TRUE(std::filesystem::exists(game + "/PLAYER.DAT")) << "the game played in its directory";
+}
+
+}  // namespace
+}  // namespace mq::testing
