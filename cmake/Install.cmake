@@ -8,7 +8,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/sample/ DESTINATION ${CMAKE_INSTALL_DATA
         PATTERN .gitattributes EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sysop.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/marbleq.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+configure_file(${PROJECT_SOURCE_DIR}/docs/marbleq.6.in ${PROJECT_BINARY_DIR}/marbleq.6 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/marbleq.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(MQ_PACKAGE_MAINTAINER "Marble Quiz maintainers <marbleq@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")

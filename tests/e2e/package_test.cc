@@ -57,6 +57,9 @@ TEST(PackageTest, InstalledPackagePlaysALocalGame) {
     EXPECT_TRUE(std::filesystem::is_regular_file(usr + "/" + file)) << file;
   }
   EXPECT_EQ(Capture({program, "--version"}), "marbleq " MQ_VERSION "\n");
+  std::string manual = ReadFile(usr + "/share/man/man6/marbleq.6").value_or("");
+  EXPECT_EQ(manual.rfind(".TH MARBLEQ 6 ", 0), 0u) << "a manual page of section 6";
+  EXPECT_NE(manual.find("\"marbleq " MQ_VERSION "\""), std::string::npos) << "of this version";
 
   const std::string game = work / "game";
   std::filesystem::copy(usr + "/share/marbleq/sample", game,
