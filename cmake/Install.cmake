@@ -11,6 +11,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sysop.m
 configure_file(${PROJECT_SOURCE_DIR}/docs/marbleq.6.in ${PROJECT_BINARY_DIR}/marbleq.6 @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/marbleq.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
+# The package is made only of the top-level project: a parent project packages itself.
+if(NOT CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
+  return()
+endif()
 set(MQ_PACKAGE_MAINTAINER "Marble Quiz maintainers <marbleq@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
