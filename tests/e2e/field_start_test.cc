@@ -11,8 +11,8 @@
 
 #include "e2e/game_call.h"
 #include "e2e/game_dir.h"
+#include "e2e/tmux_game.h"
 #include "support/line_checks.h"
-#include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
@@ -39,10 +39,6 @@ void QuitAndFinish(PtyCaller& caller) {
   EXPECT_NE(caller.Received().find("Thank you for using "), std::string::npos);
 }
 
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
-
 // The sysop's local logon: the BBS writes COM0: into DOOR.SYS and starts the door in the sysop's
 // terminal, with no line named. The game shows there and takes the sysop's keys.
 TEST(FieldStartTest, LocalLogonThroughDoorSysPlaysOnTheSysopsTerminal) {
@@ -50,26 +46,10 @@ TEST(FieldStartTest, LocalLogonThroughDoorSysPlaysOnTheSysopsTerminal) {
   UseKnownQuestions(dir);
   dir.Write("DOOR.SYS", DoorSysOnPort("COM0:"));
   const std::string before = dir.Read("DOOR.SYS").value();
-  TmuxSession tmux("cd " + Quoted(dir.Path("")) +
-                   " && env -u QLWORK_COM1 -u QLWORK_LOCAL_TTY LANG=C.UTF-8 " +
-                   Quoted(MQ_MARBLEQ_BINARY) + " MARBLEQ.CFG /FD; echo exit=$?; sleep 60");
-  const std::string opening = tmux.WaitForText(kPressEnter);
-  ASSERT_NE(opening.find(kPressEnter), std::string::npos) << opening;
+  TmuxSession tmux(SysopCommand(dir.Path(""), MQ_MARBLEQ_BINARY, "MARBLEQ.CFG /FD"));
+  std::string opening;
+  ASSERT_NO_FATAL_FAILURE(QuitAtTheFirstQuestion(tmux, Known(1).text, &opening));
   EXPECT_NE(opening.find("(LOCAL)"), std::string::npos) << "the status rows: " << opening;
-  tmux.SendKey("Enter");
-  std::string pane = tmux.WaitFor([&](const std::string& p) {
-    return p != opening && p.find(kPressEnter) != std::string::npos;
-  });
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText(Known(1).text);
-  ASSERT_NE(pane.find(Known(1).text), std::string::npos) << pane;
-  tmux.SendText("QUIT");
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("Top Ten");
-  ASSERT_NE(pane.find("Top Ten"), std::string::npos) << pane;
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("exit=0");
-  ASSERT_NE(pane.find("exit=0"), std::string::npos) << pane;
   EXPECT_NE(dir.Read("DOOR.SYS").value(), before) << "a drop-file call writes DOOR.SYS back";
   EXPECT_EQ(dir.Lines("DOOR.SYS").at(0), "COM0:");
 }

@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/game_dir.h"
+#include "e2e/tmux_game.h"
 #include "support/scratch_dir.h"
-#include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
-
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
 
 // The package CPack writes into `directory`; empty when it wrote none.
 std::string BuildPackage(const std::string& directory) {
@@ -65,25 +60,10 @@ TEST(PackageTest, InstalledPackagePlaysALocalGame) {
   std::filesystem::copy(usr + "/share/marbleq/sample", game,
                         std::filesystem::copy_options::recursive);
   const std::string question = FirstQuestion(game + "/MARBLEQ.DAT").substr(0, 30);
-  TmuxSession tmux("cd " + Quoted(game) +
-                   " && env -u QLWORK_COM1 -u QLWORK_LOCAL_TTY LANG=C.UTF-8 " + Quoted(program) +
-                   " LOCAL; echo exit=$?; sleep 60");
-  const std::string opening = tmux.WaitForText(kPressEnter);
-  ASSERT_NE(opening.find("HOW TO PLAY"), std::string::npos) << "the opening screen: " << opening;
-  tmux.SendKey("Enter");
-  std::string pane = tmux.WaitFor([&](const std::string& p) {
-    return p != opening && p.find(kPressEnter) != std::string::npos;
-  });
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText(question);
-  ASSERT_NE(pane.find(question), std::string::npos) << pane;
-  tmux.SendText("QUIT");
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("Top Ten");
-  ASSERT_NE(pane.find("Top Ten"), std::string::npos) << pane;
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("exit=0");
-  EXPECT_NE(pane.find("exit=0"), std::string::npos) << pane;
+  TmuxSession tmux(SysopCommand(game, program, "LOCAL"));
+  std::string opening;
+  ASSERT_NO_FATAL_FAILURE(QuitAtTheFirstQuestion(tmux, question, &opening));
+  EXPECT_NE(opening.find("HOW TO PLAY"), std::string::npos) << "the opening screen: " << opening;
   EXPECT_TRUE(std::filesystem::exists(game + "/PLAYER.DAT")) << "the game played in its directory";
 }
 

@@ -16,11 +16,14 @@ bool TakesALock(int cmd, void* argument) {
   return lock_command && argument != nullptr && static_cast<flock*>(argument)->l_type != F_UNLCK;
 }
 
-FcntlFunction Next(const char* name) {
-  return reinterpret_cast<FcntlFunction>(dlsym(RTLD_NEXT, name));
-}
+}  // namespace
 
-int Forward(FcntlFunction real, int fd, int cmd, void* argument) {
+extern "C" int fcntl(int fd, int cmd, ...) {
+  static FcntlFunction real = reinterpret_cast<FcntlFunction>(dlsym(RTLD_NEXT, "fcntl"));
+  va_list arguments;
+  va_start(arguments, cmd);
+  void* argument = va_arg(arguments, void*);  // every command takes one word or none
+  va_end(arguments);
   if (TakesALock(cmd, argument)) {
     errno = ENOLCK;
     return -1;
@@ -28,22 +31,5 @@ int Forward(FcntlFunction real, int fd, int cmd, void* argument) {
   return real(fd, cmd, argument);
 }
 
-}  // namespace
-
-extern "C" int fcntl(int fd, int cmd, ...) {
-  va_list arguments;
-  va_start(arguments, cmd);
-  void* argument = va_arg(arguments, void*);
-  va_end(arguments);
-  static FcntlFunction real = Next("fcntl");
-  return Forward(real, fd, cmd, argument);
-}
-
-extern "C" int fcntl64(int fd, int cmd, ...) {
-  va_list arguments;
-  va_start(arguments, cmd);
-  void* argument = va_arg(arguments, void*);
-  va_end(arguments);
-  static FcntlFunction real = Next("fcntl64");
-  return Forward(real, fd, cmd, argument);
-}
+// The same call under its large-file name (one function on 64-bit systems).
+extern "C" int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
