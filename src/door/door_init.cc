@@ -99,9 +99,8 @@ std::string ConnectLineName(const std::string& host_and_port) {
 void CheckProgramSwitches(const DoorContext& ctx) {
   const ProgramSwitches& switches = ctx.switches;
   std::string problem = switches.problem;
-  std::string why;
   if (problem.empty() && !switches.connect.empty() &&
-      !machine::ParseEndpointSpec(ConnectLineName(switches.connect), &why)) {
+      !machine::ParseEndpointSpec(ConnectLineName(switches.connect), nullptr)) {
     problem = "--connect " + switches.connect + ": give HOST:PORT";
   }
   if (!problem.empty()) {
