@@ -1,8 +1,11 @@
-# One warning set for every target of the project; warnings are errors.
+# One warning set for every target of the project; errors with MQ_WERROR (the test script, CI).
 function(mq_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
-                                           -Wnull-dereference -Wimplicit-fallthrough -Werror)
+                                           -Wnull-dereference -Wimplicit-fallthrough)
+  if(MQ_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # GCC 12 reports false -Wrestrict warnings on std::string at -O3.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)

@@ -15,5 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (spec->descriptor < 0 || spec->descriptor > 65535)) {
     std::abort();
   }
+  if (spec && spec->kind == mq::machine::EndpointSpec::Kind::kTcp &&
+      (spec->host.empty() || spec->tcp_port < 1 || spec->tcp_port > 65535)) {
+    std::abort();
+  }
   return 0;
 }

@@ -1,4 +1,5 @@
 // marbleq: the Marble Quiz door. Builds the real machine objects and runs one call.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,28 @@ struct ErrorReport {
   machine::CallerLine caller = RemoteCallerLines("");  // until start-up knows the call
 };
 
-int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
+constexpr const char* kHelp =
+    "Usage: marbleq CONFIG-FILE [/FD | /N | *N | /%IRQ%] [--drop-file PATH] [--connect HOST:PORT]\n"
+    "       marbleq LOCAL\n"
+    "       marbleq --help | --version\n"
+    "\n"
+    "Marble Quiz, a trivia door for bulletin board systems. Run it in the game directory.\n"
+    "\n"
+    "  CONFIG-FILE           the configuration file: drop file, board, sysop's name\n"
+    "  LOCAL                 a local game for the sysop: no drop file, no caller's line\n"
+    "  /FD                   check that the caller's line opens; end the call if not\n"
+    "  /N, *N, /%IRQ%        an interrupt line, read and kept without effect here\n"
+    "  --drop-file PATH      the drop file, instead of the configuration file's line 1\n"
+    "  --connect HOST:PORT   connect to the board there for the caller's line (no telnet)\n"
+    "\n"
+    "Settings (environment): QLWORK_COM<n> (the caller's line of port n: a device path,\n"
+    "stdio, fd:N, fd:N:raw, tcp:HOST:PORT, tcp:HOST:PORT:raw), QLWORK_DRIVE_<X>,\n"
+    "QLWORK_LOCAL_TTY, QLWORK_TELNET. Errors go to QLWORK.ERR in the game directory.\n"
+    "See marbleq(6) and sysop.md in the documentation directory.\n";
+
+int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
   machine::InstallLineSignals();
-  std::string command_line = door::JoinArguments(argc, argv);
+  const std::string& command_line = arguments.command_line;
   // Headless until start-up knows whether the caller is on this terminal.
   std::unique_ptr<machine::LocalTerminal> terminal = machine::LocalTerminal::Headless();
   machine::LocalScreen local;
@@ -65,6 +85,7 @@ int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
   door::DoorContext ctx(
       door::Platform{clock, *opener, line, keyboard, waiter, shell, local, machine::GetDosVersion},
       command_line);
+  ctx.switches = arguments.switches;
   ctx.platform.choose_sysop_screen = [&](bool remote_call, const std::string& drop_file_line) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
     terminal->Attach(report.caller);
@@ -87,10 +108,16 @@ int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  door::ProgramArguments arguments = door::ReadProgramArguments(argc, argv);
+  // Answered before anything else, so that they touch no file and no terminal.
+  if (arguments.help || arguments.version) {
+    std::fputs(arguments.help ? kHelp : "marbleq " MQ_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   ErrorReport report;
   int exit_code = 0;
   try {
-    exit_code = RunOneCall(argc, argv, report);
+    exit_code = RunOneCall(arguments, report);
   } catch (const machine::ProgramEnd& end) {
     exit_code = end.exit_code;
   }

@@ -1,5 +1,6 @@
 #include "door/command_line.h"
 
+#include <optional>
 #include <vector>
 
 #include "dropfile/text_rules.h"
@@ -74,6 +75,59 @@ std::string JoinArguments(int argc, const char* const* argv) {
     line += argv[i];
   }
   return machine::UpperCase(line);
+}
+
+namespace {
+
+struct ValueSwitch {
+  std::string_view name;
+  std::string ProgramSwitches::*value;
+  std::string_view needs;  // what the problem says is missing
+};
+
+constexpr ValueSwitch kValueSwitches[] = {
+    {"--drop-file", &ProgramSwitches::drop_file, "a path"},
+    {"--connect", &ProgramSwitches::connect, "HOST:PORT"},
+};
+
+// The switch `arg` is, with its value when written as NAME=VALUE.
+const ValueSwitch* SwitchOf(std::string_view arg, std::optional<std::string_view>& joined_value) {
+  for (const ValueSwitch& each : kValueSwitches) {
+    if (machine::EqualsIgnoreCase(arg, each.name)) return &each;
+    if (arg.size() > each.name.size() && arg[each.name.size()] == '=' &&
+        machine::EqualsIgnoreCase(arg.substr(0, each.name.size()), each.name)) {
+      joined_value = arg.substr(each.name.size() + 1);
+      return &each;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ProgramArguments ReadProgramArguments(int argc, const char* const* argv) {
+  ProgramArguments arguments;
+  if (argc == 2) {
+    arguments.help = machine::EqualsIgnoreCase(argv[1], "--help");
+    arguments.version = machine::EqualsIgnoreCase(argv[1], "--version");
+  }
+  std::vector<const char*> rest{argc > 0 ? argv[0] : ""};
+  for (int i = 1; i < argc; ++i) {
+    std::optional<std::string_view> value;
+    const ValueSwitch* given = SwitchOf(argv[i], value);
+    if (given == nullptr) {
+      rest.push_back(argv[i]);
+      continue;
+    }
+    if (!value && i + 1 < argc) value = argv[++i];
+    if (!value || value->empty()) {
+      arguments.switches.problem = std::string(given->name) + " needs " + std::string(given->needs);
+    } else {
+      arguments.switches.*given->value = std::string(*value);
+    }
+  }
+  arguments.command_line = JoinArguments(static_cast<int>(rest.size()), rest.data());
+  return arguments;
 }
 
 }  // namespace mq::door

@@ -22,4 +22,22 @@ bool HasSwitch(std::string_view line, std::string_view word);
 // The program's arguments as the door examines them: joined by single blanks, in upper case.
 std::string JoinArguments(int argc, const char* const* argv);
 
+// The program's own switches, each a separate argument anywhere on the command line, in any letter
+// case. Their values are taken as given (a Linux path keeps its letter case) and stay out of the
+// command line the door examines.
+struct ProgramSwitches {
+  std::string drop_file;  // --drop-file PATH or --drop-file=PATH: instead of configuration line 1
+  std::string connect;    // --connect HOST:PORT: the caller's line is a connection to it
+  std::string problem;    // a switch without its value, for the error path
+};
+
+struct ProgramArguments {
+  std::string command_line;  // the other arguments, as JoinArguments gives them
+  ProgramSwitches switches;
+  bool help = false;     // the whole command line is --help
+  bool version = false;  // the whole command line is --version
+};
+
+ProgramArguments ReadProgramArguments(int argc, const char* const* argv);
+
 }  // namespace mq::door

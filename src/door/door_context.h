@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/command_line.h"
 #include "door/escape_sequence_filter.h"
 #include "dropfile/call_record.h"
 #include "machine/clock.h"
@@ -33,8 +34,8 @@ struct Platform {
   // The operating system's version (major, minor).
   std::function<void(int16_t&, int16_t&)> dos_version;
   // Takes the sysop's terminal once start-up knows the call: a local one, or a remote one whose
-  // caller may be on any mapped line, on the line the drop file named or, when no line is
-  // named at all, on standard I/O. Unset: the sysop's screen stays as it is.
+  // caller may be on any mapped line, on the line the drop file or --connect named or, when no
+  // line is named at all, on standard I/O. Unset: the sysop's screen stays as it is.
   std::function<void(bool remote_call, const std::string& drop_file_line)> choose_sysop_screen = {};
   // Tells the sysop of an error line outside the game directory too, which may be read-only or
   // full (the program: standard error, unless that is the caller's line). Unset: nowhere else.
@@ -65,6 +66,8 @@ class DoorContext {
 
   // The program's arguments joined by single blanks, in upper case.
   std::string CommandLine;
+  // The program's own switches (--drop-file, --connect), kept out of CommandLine.
+  ProgramSwitches switches;
 
   dropfile::CallRecord call;
   screen::CursorModel cursor;

@@ -97,6 +97,14 @@ std::string ErrorLogLine(int16_t ErrorNumber, int16_t Location, const machine::D
          " ON " + machine::FormatDate(now) + " AT " + machine::FormatTime(now);
 }
 
+std::string ErrorLogCause(int16_t ErrorNumber, std::string_view detail) {
+  std::string cause(detail.empty() ? machine::ErrorText(ErrorNumber) : detail);
+  for (char& c : cause) {
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = ' ';
+  }
+  return "  " + cause;
+}
+
 void DoorExit(DoorContext& ctx, std::string_view ExitMode) {
   ctx.line.SetCarrierEventEnabled(false);
   if (ctx.CommandLineHasLocal()) {
@@ -125,7 +133,9 @@ void ErrorAbort(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::st
   WaitForKeyOrSeconds(ctx, 2);
   std::string line = ErrorLogLine(ErrorNumber, Location, ctx.platform.clock.Now());
   try {
-    machine::AppendToFile(machine::ResolveDosPath(kErrorLogName), line + "\r\n");
+    // One write for both lines, so that nodes failing at the same moment keep their pairs whole.
+    machine::AppendToFile(machine::ResolveDosPath(kErrorLogName),
+                          line + "\r\n" + ErrorLogCause(ErrorNumber, detail) + "\r\n");
   } catch (const machine::Failure&) {
     // The log cannot be written: the error screen was shown, the call ends all the same.
   }

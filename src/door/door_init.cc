@@ -14,6 +14,7 @@
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
 #include "machine/program_end.h"
+#include "machine/serial_endpoint_spec.h"
 #include "machine/text.h"
 #include "screen/colours.h"
 
@@ -83,13 +84,64 @@ void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_na
                           [](const std::string& name) { return machine::EnvValue(name); });
   });
   dropfile::CallRecord& call = ctx.call;
-  call.DropFilePath = config.DropFilePath;
+  call.DropFilePath = ctx.switches.drop_file.empty() ? config.DropFilePath : ctx.switches.drop_file;
   call.BbsName = config.BbsName;
   call.SysopFirstName = config.SysopFirstName;
   call.SysopLastName = config.SysopLastName;
   call.SysopName = call.SysopFirstName + " " + call.SysopLastName;
   dropfile::DropContext drop{call, ctx.platform.clock, config.rest};
   EndUnlessRead(ctx, dropfile::ReadDropFile(drop));
+}
+
+// The line --connect names: no telnet handling, since the boards that listen for their doors
+// strip telnet themselves.
+std::string ConnectLineName(const std::string& host_and_port) {
+  return "tcp:" + host_and_port + ":raw";
+}
+
+// A switch without its value, or a --connect that names no host and port, is a start-up failure.
+void CheckProgramSwitches(const DoorContext& ctx) {
+  const ProgramSwitches& switches = ctx.switches;
+  std::string problem = switches.problem;
+  if (problem.empty() && !switches.connect.empty() &&
+      !machine::ParseEndpointSpec(ConnectLineName(switches.connect), nullptr)) {
+    problem = "--connect " + switches.connect + ": give HOST:PORT";
+  }
+  if (!problem.empty()) {
+    throw machine::Failure(machine::err::kIllegalFunctionCall, machine::location::kStartup,
+                           problem);
+  }
+}
+
+// The line the call's port is mapped to by the drop file or by --connect, empty when none is.
+std::string MapNamedLine(DoorContext& ctx) {
+  std::string line;
+  if (ctx.call.DropFileKind == dropfile::kDoor32Sys) line = ChooseDoor32Line(ctx);
+  if (!ctx.switches.connect.empty()) {
+    line = ConnectLineName(ctx.switches.connect);
+    ctx.platform.opener.MapPort(ctx.call.ComPort, line);
+  }
+  return line;
+}
+
+// Whether the call's line is a connection the door makes to the board.
+bool ConnectsBack(const DoorContext& ctx) {
+  return !ctx.switches.connect.empty() || machine::NamesConnection(machine::EnvValue(
+                                              "QLWORK_COM" + std::to_string(ctx.call.ComPort)));
+}
+
+// A line the door connects to is the only way to its caller, and the board waiting for the
+// connection shows the sysop nothing: one that cannot be connected ends the call through the
+// error path, with the reason, instead of a call played to no one.
+void OpenLineAtStartUp(DoorContext& ctx) {
+  if (!ConnectsBack(ctx)) return OpenCallerLine(ctx);
+  bool fossil = ctx.UseFossil == 1;
+  int16_t& status = fossil ? ctx.FossilStatus : ctx.IrqNumber;
+  ctx.line.SerialOpen(ctx.call.ComPort, status, {.fossil = fossil});
+  if (!ctx.line.IsOpen()) {
+    throw machine::Failure(machine::err::kDeviceUnavailable, machine::location::kStartup,
+                           ctx.line.LastOpenError());
+  }
 }
 
 void CompleteCallRecord(DoorContext& ctx) {
@@ -106,6 +158,7 @@ void CompleteCallRecord(DoorContext& ctx) {
 void DoorInit(DoorContext& ctx) {
   CheckOperatingSystem(ctx);
   SetSharedState(ctx);
+  CheckProgramSwitches(ctx);
   CommandLineChoices choices = ParseCommandLine(ctx.CommandLine, machine::EnvValue("IRQ"));
   ctx.IrqNumber = choices.irq_number;
   ctx.UseFossil = choices.use_fossil ? 1 : 0;
@@ -117,15 +170,14 @@ void DoorInit(DoorContext& ctx) {
     ReadConfigurationAndDropFile(ctx, name);
   }
   CompleteCallRecord(ctx);
-  std::string drop_file_line;
-  if (ctx.call.DropFileKind == dropfile::kDoor32Sys) drop_file_line = ChooseDoor32Line(ctx);
+  std::string named_line = MapNamedLine(ctx);
   if (ctx.platform.choose_sysop_screen)
-    ctx.platform.choose_sysop_screen(!ctx.call.LocalCall(), drop_file_line);
+    ctx.platform.choose_sysop_screen(!ctx.call.LocalCall(), named_line);
   StatusLine(ctx);
   ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());
   if (!ctx.call.LocalCall()) {
-    OpenCallerLine(ctx);
+    OpenLineAtStartUp(ctx);
     ctx.line.SetCarrierEventEnabled(true);
   }
 }

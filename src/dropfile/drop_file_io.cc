@@ -15,12 +15,16 @@
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
 #include "dropfile/users_sys.h"
+#include "machine/text.h"
 
 namespace mq::dropfile {
 namespace {
 
+// In any letter case: a path from --drop-file or the environment is kept as given, and Linux
+// boards write door32.sys as often as DOOR32.SYS.
 bool EndsWith(std::string_view path, std::string_view tail) {
-  return path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
+  return path.size() >= tail.size() &&
+         machine::EqualsIgnoreCase(path.substr(path.size() - tail.size()), tail);
 }
 
 // USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
@@ -35,7 +39,7 @@ DropFileOutcome ReadUserinfoWithDoorSys(DropContext& ctx) {
 
 bool DorinfoName(std::string_view path) {
   std::string_view tail = path.size() > 12 ? path.substr(path.size() - 12) : path;
-  return tail.find("DORINFO") != std::string_view::npos;
+  return machine::UpperCase(tail).find("DORINFO") != std::string::npos;
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ CallerLine CallerLineOf(std::string_view endpoint) {
     case EndpointSpec::Kind::kDevice:
       line.devices = {spec->path};
       break;
+    case EndpointSpec::Kind::kTcp:  // a socket of the door's own: none of its terminals
+      break;
   }
   return line;
 }

@@ -49,7 +49,9 @@ DescriptorEndpoint::DescriptorEndpoint(const DescriptorLine& line, std::unique_p
 DescriptorEndpoint::~DescriptorEndpoint() {
   tty_.reset();
   if (line_.owned) {
-    close(line_.in_fd);  // the BBS holds its line too: not the last close, DTR stays up
+    // A device: the BBS holds its line too, so this is not the last close and DTR stays up. A
+    // connection the door made: closing it tells the board that the door is done.
+    close(line_.in_fd);
     return;
   }
   // The same open file may be shared by both descriptors; put back the output first so that

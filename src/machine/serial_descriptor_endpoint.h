@@ -17,7 +17,7 @@ inline constexpr int kWriteStallLimitMilliseconds = 60000;
 struct DescriptorLine {
   int in_fd = -1;
   int out_fd = -1;
-  bool owned = false;   // a device the door opened itself: closed on release
+  bool owned = false;   // a device or connection the door opened itself: closed on release
   bool telnet = false;  // strip telnet commands, double 255
   int write_stall_limit_ms = kWriteStallLimitMilliseconds;
 };

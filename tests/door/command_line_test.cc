@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace mq::door {
 namespace {
 
@@ -58,6 +61,62 @@ TEST(CommandLineTest, ArgumentsAreJoinedBySingleBlanksInUpperCase) {
   EXPECT_EQ(JoinArguments(3, argv), "MARBLEQ.CFG /FD");
   const char* alone[] = {"marbleq"};
   EXPECT_EQ(JoinArguments(1, alone), "");
+}
+
+std::vector<const char*> Argv(std::vector<const char*> args) {
+  args.insert(args.begin(), "marbleq");
+  return args;
+}
+
+// --help and --version count only as the whole command line, so that no configuration path is
+// ever taken for them.
+TEST(CommandLineTest, HelpAndVersionOnlyAsTheWholeCommandLine) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help;
+    bool version;
+  } cases[] = {
+      {{"--help"}, true, false},           {{"--HELP"}, true, false},
+      {{"--version"}, false, true},        {{"MARBLEQ.CFG", "--help"}, false, false},
+      {{"--help", "LOCAL"}, false, false}, {{"/srv/--help.cfg"}, false, false},
+      {{"--version.cfg"}, false, false},   {{}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = Argv(c.args);
+    ProgramArguments got = ReadProgramArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(got.help, c.help) << got.command_line;
+    EXPECT_EQ(got.version, c.version) << got.command_line;
+  }
+}
+
+// The program's own switches come out of the command line, wherever they stand, with their
+// values as given (a path keeps its case and its blanks).
+TEST(CommandLineTest, ProgramSwitchesAnywhereWithTheirValuesAsGiven) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* command_line;
+    ProgramSwitches switches;
+  } cases[] = {
+      {{"--drop-file", "/n/Door.sys", "q.cfg", "/fd"}, "Q.CFG /FD", {"/n/Door.sys", "", ""}},
+      {{"q.cfg", "--Drop-File=/n/Door.sys"}, "Q.CFG", {"/n/Door.sys", "", ""}},
+      {{"--drop-file", "/n 7/DOOR.SYS", "Q.CFG", "LOCAL"},
+       "Q.CFG LOCAL",
+       {"/n 7/DOOR.SYS", "", ""}},
+      {{"Q.CFG", "--drop-file"}, "Q.CFG", {"", "", "--drop-file needs a path"}},
+      {{"Q.CFG", "--drop-file="}, "Q.CFG", {"", "", "--drop-file needs a path"}},
+      {{"Q.CFG", "--connect", "127.0.0.1:4000"}, "Q.CFG", {"", "127.0.0.1:4000", ""}},
+      {{"--CONNECT=[::1]:4000", "Q.CFG", "/FD"}, "Q.CFG /FD", {"", "[::1]:4000", ""}},
+      {{"Q.CFG", "--connect"}, "Q.CFG", {"", "", "--connect needs HOST:PORT"}},
+      {{"Q.CFG", "--drop-filex"}, "Q.CFG --DROP-FILEX", {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = Argv(c.args);
+    ProgramArguments got = ReadProgramArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(got.command_line, c.command_line) << c.args.front();
+    EXPECT_EQ(got.switches.drop_file, c.switches.drop_file) << c.args.front();
+    EXPECT_EQ(got.switches.connect, c.switches.connect) << c.args.front();
+    EXPECT_EQ(got.switches.problem, c.switches.problem) << c.args.front();
+  }
 }
 
 }  // namespace

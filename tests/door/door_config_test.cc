@@ -32,6 +32,46 @@ TEST(DoorConfigTest, PlaceHoldersReplacedInOrderAtTheirFirstOccurrenceOnly) {
   EXPECT_EQ(SubstitutePlaceHolders("%PCBDRIVE%X", Env({})), "X");
 }
 
+// One configuration file for every node: %NAME% on any line takes the environment variable NAME.
+// Line 1 is upper-cased first, and there the four place-holders keep to their first occurrence.
+TEST(DoorConfigTest, EnvironmentVariablesOnEveryLine) {
+  EnvLookup env = Env({{"NODE_DIR", "/srv/bbs/Node7"},
+                       {"NODE", "7"},
+                       {"node", "seven"},
+                       {"BOARD", "Marble Hall"},
+                       {"PCBDIR", "D"},
+                       {"PORT", "%NODE%"}});
+  DoorConfig config = ParseDoorConfig(
+      "%node_dir%/door.sys\r\n%BOARD% node %NODE%\r\n%node%\r\n%UNSET%Doe\r\n%PORT%\r\n%NODE%\r\n",
+      env);
+  EXPECT_EQ(config.DropFilePath, "/srv/bbs/Node7/DOOR.SYS") << "the value keeps its case";
+  EXPECT_EQ(config.BbsName, "Marble Hall node 7");
+  EXPECT_EQ(config.SysopFirstName, "seven") << "outside line 1 the name is taken as written";
+  EXPECT_EQ(config.SysopLastName, "Doe") << "an unset variable gives nothing";
+  EXPECT_EQ(config.rest, (std::vector<std::string>{"%NODE%", "7"}))
+      << "lines 5 and 6 too; a value is not looked at again";
+
+  struct Case {
+    const char* text;
+    bool keep_place_holders;
+    const char* expected;
+  } cases[] = {
+      {"%PCBDIR%%PCBDIR%", true, "%PCBDIR%%PCBDIR%"},
+      {"%PCBDIR%%PCBDIR%", false, "DD"},
+      {"%PCBDIR%NODE%", true, "%PCBDIR%NODE%"},
+      {"100% %NODE", false, "100% %NODE"},
+      {"%%NODE%%", false, "%7%"},
+      {"%NO-DE%", false, "%NO-DE%"},
+      {"%%", false, "%%"},
+      {"%", false, "%"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SubstituteEnvironment(c.text, env, c.keep_place_holders), c.expected) << c.text;
+  }
+  EXPECT_EQ(ParseDoorConfig("%PCBDIR%\\%pcbdir%\\%NODE%\\DOOR.SYS\nB\nC\nD\n", env).DropFilePath,
+            "D\\%PCBDIR%\\7\\DOOR.SYS");
+}
+
 TEST(DoorConfigTest, FewerThanFourLinesIsInputPastEnd) {
   for (const char* bytes : {"", "DOOR.SYS\r\n", "DOOR.SYS\r\nBoard\r\nJane"}) {
     try {

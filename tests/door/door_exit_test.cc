@@ -15,6 +15,21 @@ TEST(ErrorLogTest, LineLayout) {
   EXPECT_EQ(ErrorLogLine(6, -1, t), "Quillwork: ERROR #  6  in Line-1  ON 12-21-2026 AT 17:10:00");
 }
 
+// The line after the error line: the readable cause, indented, on one line.
+TEST(ErrorLogTest, CauseLine) {
+  struct Case {
+    int16_t number;
+    const char* detail;
+    const char* expected;
+  } cases[] = {
+      {53, "configuration file MARBLEQ.CFG not found",
+       "  configuration file MARBLEQ.CFG not found"},
+      {7, "", "  Out of Memory"},
+      {75, "cannot open /srv/odd\r\nname\x1b[2J", "  cannot open /srv/odd  name [2J"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorLogCause(c.number, c.detail), c.expected) << c.detail;
+}
+
 TEST(KeyboardTimeoutTest, MinutesAndHundredths) {
   EXPECT_EQ(KeyboardTimeoutText(300), "Keyboard timeout after 5.0 minutes . . .");
   EXPECT_EQ(KeyboardTimeoutText(90), "Keyboard timeout after 1.50 minutes . . .");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fakes/door_harness.h"
+#include "machine/failure.h"
 #include "machine/program_end.h"
 #include "support/scratch_dir.h"
 
@@ -141,6 +143,93 @@ TEST(DoorInitTest, SysopScreenIsChosenAfterTheDropFileIsRead) {
     EXPECT_FALSE(status_line_drawn_first) << row.name << ": chosen before anything is drawn";
     EXPECT_EQ(h.ctx.call.LocalMode, row.remote ? 0 : 1) << row.name;
     EXPECT_EQ(h.line.opens, row.remote ? 1 : 0) << row.name;
+  }
+}
+
+// --drop-file names the drop file instead of configuration line 1, its path kept as given;
+// --connect maps the call's port to a connection back to the board, over any line a DOOR32.SYS
+// names.
+TEST(DoorInitTest, ProgramSwitchesNameTheDropFileAndTheLine) {
+  struct Row {
+    const char* name;
+    const char* drop_file;  // written under this name; --drop-file names it
+    const char* contents;
+    const char* connect;
+    const char* line;  // what the call's port is mapped to, empty for none
+    int16_t kind;
+  } rows[] = {
+      {"DOOR.SYS named in lower case", "Node7/door.sys", "COM1:\r\n38400\r\n", "", "",
+       dropfile::kDoorSys},
+      {"DOOR.SYS and --connect", "Node7/DOOR.SYS", "COM2:\r\n38400\r\n", "127.0.0.1:4000",
+       "tcp:127.0.0.1:4000:raw", dropfile::kDoorSys},
+      {"DOOR32.SYS and --connect", "Node7/door32.sys", "2\r\n5\r\n38400\r\nX\r\n1\r\nNORA\r\n",
+       "localhost:2323", "tcp:localhost:2323:raw", dropfile::kDoor32Sys},
+  };
+  unsetenv("QLWORK_COM1");
+  unsetenv("QLWORK_COM2");
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    CurrentDir here(dir.path());
+    std::filesystem::create_directory(dir / "Node7");
+    WriteFile(dir / "MARBLEQ.CFG", "C:\\BBS\\EXITINFO.BBS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    WriteFile(dir / row.drop_file, row.contents);
+    DoorHarness h("MARBLEQ.CFG /FD");
+    h.ctx.switches.drop_file = dir / row.drop_file;
+    h.ctx.switches.connect = row.connect;
+    std::string named;
+    h.ctx.platform.choose_sysop_screen = [&](bool, const std::string& line) { named = line; };
+    DoorInit(h.ctx);
+    EXPECT_EQ(h.ctx.call.DropFileKind, row.kind) << row.name;
+    EXPECT_EQ(h.ctx.call.DropFilePath, dir / row.drop_file) << row.name;
+    EXPECT_EQ(h.ctx.call.BbsName, "Marble Hall") << row.name << ": the other lines still count";
+    EXPECT_EQ(h.ctx.call.LocalMode, 0) << row.name;
+    EXPECT_TRUE(h.ctx.line.IsOpen()) << row.name;
+    if (*row.connect) {
+      EXPECT_EQ(h.opener.mapped_port, h.ctx.call.ComPort) << row.name;
+      EXPECT_EQ(h.opener.mapped_spec, row.line) << row.name;
+      EXPECT_EQ(named, row.line) << row.name;
+    }
+  }
+}
+
+// What cannot work ends through the error path at start-up, with its reason: a switch without
+// its value, a --connect that names no host and port, a connection back that is refused (also
+// with /FD, instead of the FOSSIL message and a call played to no one).
+TEST(DoorInitTest, SwitchesThatCannotWorkFailWithTheirReason) {
+  struct Row {
+    const char* name;
+    const char* command_line;
+    const char* problem;
+    const char* connect;
+    bool refuse;
+    int error_number;
+    const char* detail;
+  } rows[] = {
+      {"--drop-file alone", "MARBLEQ.CFG /FD", "--drop-file needs a path", "", false, 5,
+       "--drop-file needs a path"},
+      {"--connect without a port", "MARBLEQ.CFG /FD", "", "localhost", false, 5,
+       "--connect localhost: give HOST:PORT"},
+      {"--connect refused, /FD", "MARBLEQ.CFG /FD", "", "127.0.0.1:4000", true, 68, "refused"},
+      {"--connect refused, direct", "MARBLEQ.CFG", "", "127.0.0.1:4000", true, 68, "refused"},
+  };
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    CurrentDir here(dir.path());
+    WriteFile(dir / "MARBLEQ.CFG", "DOOR.SYS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    WriteFile(dir / "DOOR.SYS", "COM1:\r\n38400\r\n");
+    DoorHarness h(row.command_line);
+    h.ctx.switches.problem = row.problem;
+    h.ctx.switches.connect = row.connect;
+    h.line.refuse_open = row.refuse;
+    try {
+      DoorInit(h.ctx);
+      ADD_FAILURE() << row.name << ": started";
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), row.error_number) << row.name;
+      EXPECT_EQ(failure.location(), 60) << row.name;
+      EXPECT_STREQ(failure.what(), row.detail) << row.name;
+    }
+    EXPECT_EQ(LocalRow(h, 10), "") << row.name << ": no FOSSIL message";
   }
 }
 

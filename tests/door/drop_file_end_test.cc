@@ -119,7 +119,8 @@ TEST(DropFileEndTest, AMissingDropFileIsLoggedAsError53) {
     DoorHarness h("MARBLEQ.CFG");
     EXPECT_EQ(EndCode(h), 0);
     std::string expected = "Quillwork: ERROR #  53  in Line " + std::to_string(c.location) +
-                           "  ON 12-21-2026 AT 10:00:06\r\n";
+                           "  ON 12-21-2026 AT 10:00:06\r\n  drop file not found: " + c.looked_for +
+                           "\r\n";
     EXPECT_EQ(ReadFile(start.dir / "QLWORK.ERR"), expected);
     EXPECT_EQ(Row(h, 22), ScreenLine(std::string("drop file not found: ") + c.looked_for));
   }

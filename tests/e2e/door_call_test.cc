@@ -125,8 +125,9 @@ TEST(DoorCallTest, MissingConfigurationFileIsLoggedAsError53) {
   PtyCaller caller(dir.Door({"NOSUCH.CFG", "/FD"}));
   EXPECT_EQ(caller.WaitForExit(), 0);
   std::vector<std::string> log = dir.Lines("QLWORK.ERR");
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].substr(0, 53), "Quillwork: ERROR #  53  in Line 10  ON 12-21-2026 AT ");
+  EXPECT_EQ(log[1], "  configuration file NOSUCH.CFG not found");
   EXPECT_TRUE(caller.Received().empty()) << "the line was never opened";
 }
 
@@ -167,8 +168,9 @@ TEST(DoorCallTest, LineIsGivenBackAfterTheErrorPath) {
   caller.Type("\r");
   EXPECT_EQ(caller.WaitForExit(), 0);
   std::vector<std::string> log = dir.Lines("QLWORK.ERR");
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].substr(0, 36), "Quillwork: ERROR #  53  in Line 130 ");
+  EXPECT_EQ(log[1], "  File not found: MARBLEQ.DAT");
   ExpectSettingsGivenBack(caller);
   ExpectLineStillUp(caller);
 }

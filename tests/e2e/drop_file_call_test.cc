@@ -110,10 +110,12 @@ TEST_P(RefusedDropFileTest, IsError5AtTheReadersLocationAndStaysAsItWas) {
   PtyCaller caller(dir.Door());
   EXPECT_EQ(caller.WaitForExit(), 0);
   std::vector<std::string> log = dir.Lines("QLWORK.ERR");
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
   std::string expected =
       "Quillwork: ERROR #  5  in Line " + std::to_string(c.location) + "  ON 12-21-2026 AT ";
   EXPECT_EQ(log[0].substr(0, expected.size()), expected);
+  EXPECT_EQ(log[1].rfind("  drop file ", 0), 0u) << log[1];
+  EXPECT_TRUE(log[1].ends_with(std::string(": ") + c.file)) << log[1];
   EXPECT_EQ(dir.Read(c.file), c.contents) << "not rewritten";
   if (std::string(c.file) != "DOOR.SYS") {
     EXPECT_EQ(dir.Read("DOOR.SYS"), door_sys);

@@ -11,9 +11,9 @@
 
 #include "e2e/call_steps.h"
 #include "e2e/game_call.h"
+#include "e2e/tmux_game.h"
 #include "support/game_dir.h"
 #include "support/line_checks.h"
-#include "support/tmux_session.h"
 
 namespace mq::testing {
 namespace {
@@ -25,26 +25,10 @@ TEST(FieldStartTest, LocalLogonThroughDoorSysPlaysOnTheSysopsTerminal) {
   UseKnownQuestions(dir);
   dir.Write("DOOR.SYS", SampleDoorSysWith(1, "COM0:"));
   const std::string before = dir.Read("DOOR.SYS").value();
-  TmuxSession tmux("cd " + ShellQuoted(dir.Path("")) +
-                   " && env -u QLWORK_COM1 -u QLWORK_LOCAL_TTY LANG=C.UTF-8 " +
-                   ShellQuoted(MQ_MARBLEQ_BINARY) + " MARBLEQ.CFG /FD; echo exit=$?; sleep 60");
-  const std::string opening = tmux.WaitForText(kPressEnter);
-  ASSERT_NE(opening.find(kPressEnter), std::string::npos) << opening;
+  TmuxSession tmux(SysopCommand(dir.Path(""), MQ_MARBLEQ_BINARY, "MARBLEQ.CFG /FD"));
+  std::string opening;
+  ASSERT_NO_FATAL_FAILURE(QuitAtTheFirstQuestion(tmux, Known(1).text, &opening));
   EXPECT_NE(opening.find("(LOCAL)"), std::string::npos) << "the status rows: " << opening;
-  tmux.SendKey("Enter");
-  std::string pane = tmux.WaitFor([&](const std::string& p) {
-    return p != opening && p.find(kPressEnter) != std::string::npos;
-  });
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText(Known(1).text);
-  ASSERT_NE(pane.find(Known(1).text), std::string::npos) << pane;
-  tmux.SendText("QUIT");
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("Top Ten");
-  ASSERT_NE(pane.find("Top Ten"), std::string::npos) << pane;
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("exit=0");
-  ASSERT_NE(pane.find("exit=0"), std::string::npos) << pane;
   EXPECT_NE(dir.Read("DOOR.SYS").value(), before) << "a drop-file call writes DOOR.SYS back";
   EXPECT_EQ(dir.Lines("DOOR.SYS").at(0), "COM0:");
 }

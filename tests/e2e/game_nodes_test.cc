@@ -57,10 +57,29 @@ TEST(GameNodesTest, ALockHeldByAHungNodeEndsTheCallAfterThirtySecondsInTheErrorP
   EXPECT_EQ(call.caller().WaitForExit(), 0) << call.Tail();
 
   std::vector<std::string> log = game.dir.Lines("QLWORK.ERR");
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].substr(0, 54), "Quillwork: ERROR #  24  in Line 140  ON 12-21-2026 AT ");
   EXPECT_GE(log[0].substr(54), "10:00:30") << "the wait took 30 seconds by the clock";
+  EXPECT_EQ(log[1], "  Locked by another node for 30 seconds: " + game.dir.Path("MARBLEQ.LCK"));
   EXPECT_FALSE(call.Sent(Known(1).text));
+  game.ExpectGameFilesAsTheyWere();
+  EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
+}
+
+// A shared directory where locks do not work (a network file system without its lock service):
+// the door does not play unlocked; the call ends in the error path, saying why, touching nothing.
+TEST(GameNodesTest, ADirectoryThatRefusesLocksEndsTheCallInTheErrorPath) {
+  PlayedBefore game;
+  CallerOptions options = game.dir.Door();
+  options.preload = MQ_NO_LOCKS_PRELOAD;
+  GameCall call(options);
+  EXPECT_EQ(call.caller().WaitForExit(), 0) << call.Tail();
+
+  std::vector<std::string> log = game.dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].substr(0, 54), "Quillwork: ERROR #  75  in Line 140  ON 12-21-2026 AT ");
+  EXPECT_EQ(log[1], "  cannot lock PLAYER.LCK: No locks available");
+  EXPECT_FALSE(call.Sent(kPressEnter)) << "the name is claimed before the game starts";
   game.ExpectGameFilesAsTheyWere();
   EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
 }

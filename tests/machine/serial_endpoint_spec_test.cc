@@ -38,6 +38,33 @@ TEST(EndpointSpecTest, ParsesEveryKindOfLineName) {
   }
 }
 
+TEST(EndpointSpecTest, ParsesConnectionNames) {
+  struct Case {
+    const char* text;
+    const char* host;
+    int port;
+    bool raw;
+  } cases[] = {
+      {"tcp:127.0.0.1:4000", "127.0.0.1", 4000, false},
+      {"tcp:127.0.0.1:4000:raw", "127.0.0.1", 4000, true},
+      {"tcp:localhost:1", "localhost", 1, false},
+      {"tcp:[::1]:65535:raw", "::1", 65535, true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto spec = ParseEndpointSpec(c.text, &error);
+    ASSERT_TRUE(spec) << c.text << ": " << error;
+    EXPECT_EQ(spec->kind, Kind::kTcp) << c.text;
+    EXPECT_EQ(spec->host, c.host) << c.text;
+    EXPECT_EQ(spec->tcp_port, c.port) << c.text;
+    EXPECT_EQ(spec->raw, c.raw) << c.text;
+    EXPECT_TRUE(NamesConnection(c.text)) << c.text;
+  }
+  EXPECT_TRUE(NamesConnection("tcp:nonsense"));
+  EXPECT_FALSE(NamesConnection("fd:3"));
+  EXPECT_FALSE(NamesConnection("/dev/tcp:1"));
+}
+
 TEST(EndpointSpecTest, RejectsNamesOfNoLine) {
   struct Case {
     const char* text;
@@ -52,6 +79,14 @@ TEST(EndpointSpecTest, RejectsNamesOfNoLine) {
       {"fd::raw", "bad descriptor line \"fd::raw\""},
       {"ttyS0", "a device line must be an absolute path: ttyS0"},
       {"COM1", "a device line must be an absolute path: COM1"},
+      {"tcp:", "bad tcp line \"tcp:\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
+      {"tcp:localhost", "bad tcp line \"tcp:localhost\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
+      {"tcp::4000", "bad tcp line \"tcp::4000\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
+      {"tcp:host:0", "bad tcp line \"tcp:host:0\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
+      {"tcp:host:65536", "bad tcp line \"tcp:host:65536\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
+      {"tcp:host:23:telnet",
+       "bad tcp line \"tcp:host:23:telnet\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
+      {"tcp:host:raw", "bad tcp line \"tcp:host:raw\" (tcp:HOST:PORT or tcp:HOST:PORT:raw)"},
   };
   for (const Case& c : cases) {
     std::string error;

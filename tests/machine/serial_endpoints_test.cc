@@ -1,7 +1,9 @@
 // The real endpoints against the real operating system: a pty as a device, a socketpair and a
-// pipe as inherited descriptors, standard I/O redirected to pipes.
+// pipe as inherited descriptors, standard I/O redirected to pipes, a loopback connection.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -292,6 +294,99 @@ TEST(PipeLineTest, PipeAsDescriptorReadsUntilTheWriterCloses) {
   endpoint.reset();
   EXPECT_NE(fcntl(ends[0], F_GETFD), -1);
   close(ends[0]);
+}
+
+// A board that listens on a loopback port for its door to connect back.
+class TcpLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);
+    listener_ = BoundLoopbackSocket();
+    ASSERT_GE(listener_, 0);
+    ASSERT_EQ(listen(listener_, 1), 0);
+  }
+  void TearDown() override {
+    for (int fd : {listener_, peer_})
+      if (fd >= 0) close(fd);
+  }
+  // A socket bound to a free loopback port, not yet listening.
+  static int BoundLoopbackSocket() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    return fd;
+  }
+  static int PortOf(int fd) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+  }
+  std::string Name(const std::string& suffix = "") const {
+    return "tcp:127.0.0.1:" + std::to_string(PortOf(listener_)) + suffix;
+  }
+  // Opens the line and takes the door's connection as the board does.
+  std::unique_ptr<LineEndpoint> Connect(const std::string& suffix = "") {
+    std::string error;
+    auto endpoint = OpenEndpoint(Name(suffix), &error);
+    EXPECT_NE(endpoint, nullptr) << error;
+    peer_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    EXPECT_GE(peer_, 0);
+    return endpoint;
+  }
+
+  int listener_ = -1;
+  int peer_ = -1;
+};
+
+TEST_F(TcpLineTest, TelnetCommandsAreStrippedAnd255Doubled) {
+  auto endpoint = Connect();
+  ASSERT_NE(endpoint, nullptr);
+  Send(peer_,
+       "\xff\xfb\x01"
+       "a\r\0"s);
+  EXPECT_EQ(ReadFrom(*endpoint, 2), "a\r");
+  ASSERT_TRUE(endpoint->Write("\xff."));
+  EXPECT_EQ(ReadPeer(peer_, 3), "\xff\xff.");
+}
+
+TEST_F(TcpLineTest, RawPassesEveryByte) {
+  auto endpoint = Connect(":raw");
+  ASSERT_NE(endpoint, nullptr);
+  std::string wire = "\xff\xfb\x01\r\0x"s;
+  Send(peer_, wire);
+  EXPECT_EQ(ReadFrom(*endpoint, wire.size()), wire);
+  ASSERT_TRUE(endpoint->Write("\xff"));
+  EXPECT_EQ(ReadPeer(peer_, 1), "\xff");
+}
+
+// The connection is the door's own: letting go of the line closes it, and the board sees the end.
+TEST_F(TcpLineTest, ReleaseClosesTheConnectionAndPeerCloseIsAHangUp) {
+  auto endpoint = Connect();
+  ASSERT_NE(endpoint, nullptr);
+  EXPECT_TRUE(endpoint->CarrierPresent());
+  endpoint.reset();
+  char byte = 0;
+  EXPECT_EQ(read(peer_, &byte, 1), 0);
+
+  auto again = Connect();
+  ASSERT_NE(again, nullptr);
+  close(peer_);
+  peer_ = -1;
+  EXPECT_EQ(ReadUntilGone(*again), -1);
+  EXPECT_FALSE(again->CarrierPresent());
+}
+
+TEST_F(TcpLineTest, RefusedConnectionSaysWhy) {
+  int nobody_listens = BoundLoopbackSocket();
+  ASSERT_GE(nobody_listens, 0);
+  std::string port = std::to_string(PortOf(nobody_listens));
+  std::string error;
+  EXPECT_EQ(OpenEndpoint("tcp:127.0.0.1:" + port, &error), nullptr);
+  EXPECT_EQ(error, "cannot connect to 127.0.0.1:" + port + ": Connection refused");
+  close(nobody_listens);
 }
 
 // Standard I/O moved onto pipes for the length of one test; gtest's own output is held back

@@ -1,6 +1,8 @@
 #include "support/pty_caller.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -58,6 +60,13 @@ std::string Variable(const std::vector<std::string>& environment, const std::str
   return {};
 }
 
+int ListenerPort(int listener) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  if (getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+  return ntohs(address.sin_port);
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
@@ -81,6 +90,7 @@ PtyCaller::~PtyCaller() {
 }
 
 void PtyCaller::MakeLine() {
+  if (options_.line == CallerLine::kConnectBack) return;  // made when the program connects
   if (options_.line == CallerLine::kSocket) {
     int pair[2];
     Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0, "socketpair");
@@ -110,16 +120,25 @@ std::vector<std::string> PtyCaller::ChildEnvironment() const {
       line =
           "fd:" + std::to_string(options_.socket_descriptor) + (options_.raw_socket ? ":raw" : "");
     }
+    if (options_.line == CallerLine::kConnectBack) {
+      line = "tcp:127.0.0.1:" + std::to_string(ListenerPort(options_.listener)) +
+             (options_.raw_socket ? ":raw" : "");
+    }
     SetVariable(environment, "QLWORK_COM" + std::to_string(options_.port), line);
   }
+  std::string preload = Variable(environment, "LD_PRELOAD");
+  for (const std::string& library :
+       {options_.preload, std::string(options_.fake_time ? kFakeTimeLibrary : "")}) {
+    if (!library.empty()) preload = preload.empty() ? library : library + ":" + preload;
+  }
   if (options_.fake_time) {
-    std::string preload = Variable(environment, "LD_PRELOAD");
-    SetVariable(environment, "LD_PRELOAD",
-                preload.empty() ? kFakeTimeLibrary : std::string(kFakeTimeLibrary) + ":" + preload);
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.2f", options_.fake_time->speed);
     SetVariable(environment, "FAKETIME", "@" + options_.fake_time->start + " x" + speed);
-    // The sanitizers' runtime wants to come first among the libraries; libfaketime does.
+  }
+  if (options_.fake_time || !options_.preload.empty()) {
+    SetVariable(environment, "LD_PRELOAD", preload);
+    // The sanitizers' runtime wants to come first among the libraries; a preloaded one does.
     std::string asan = Variable(environment, "ASAN_OPTIONS");
     SetVariable(environment, "ASAN_OPTIONS",
                 (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0");
@@ -202,9 +221,16 @@ void PtyCaller::Answer(const std::string& report) {
   Type(report);
 }
 
+void PtyCaller::AcceptCaller() {
+  caller_ = accept4(options_.listener, nullptr, nullptr, SOCK_CLOEXEC);
+  accepted_ = true;  // one connection is the call; a failed accept leaves the caller away
+}
+
 bool PtyCaller::Step(int timeout_ms) {
-  pollfd watched[3];
+  pollfd watched[4];
   nfds_t count = 0;
+  bool awaiting_connection = options_.line == CallerLine::kConnectBack && !accepted_;
+  if (awaiting_connection) watched[count++] = {options_.listener, POLLIN, 0};
   if (caller_ >= 0) watched[count++] = {caller_, POLLIN, 0};
   if (output_ >= 0) watched[count++] = {output_, POLLIN, 0};
   if (pidfd_ >= 0) watched[count++] = {pidfd_, POLLIN, 0};
@@ -215,6 +241,10 @@ bool PtyCaller::Step(int timeout_ms) {
     int fd = watched[i].fd;
     if (fd == pidfd_) {
       Reap();
+      continue;
+    }
+    if (awaiting_connection && fd == options_.listener) {
+      AcceptCaller();
       continue;
     }
     char buffer[4096];

@@ -1,9 +1,10 @@
 #pragma once
 // The end-to-end harness: starts a program as a BBS starts a door, with the caller's line on a
-// pty (as the device QLWORK_COM<n> names, or as the program's standard I/O) or on a connected
-// socket it inherits, and plays the caller on the other side: it collects and shows what
-// arrives, answers cursor-position requests, types, hangs up, and waits for the program's end.
-// Every wait has a generous deadline and sleeps in poll(); none depends on the machine's speed.
+// pty (as the device QLWORK_COM<n> names, or as the program's standard I/O), on a connected
+// socket it inherits or on a connection it makes back, and plays the caller on the other side: it
+// collects and shows what arrives, answers cursor-position requests, types, hangs up, and waits for
+// the program's end. Every wait has a generous deadline and sleeps in poll(); none depends on the
+// machine's speed.
 #include <sys/types.h>
 #include <termios.h>
 
@@ -21,9 +22,10 @@ namespace mq::testing {
 inline constexpr int kCallerPatienceMs = 30000;
 
 enum class CallerLine {
-  kPtyDevice,  // QLWORK_COM<port> = the pty slave's path
-  kPtyStdio,   // the pty slave as standard input and output (and controlling terminal)
-  kSocket,     // a connected socket inherited as descriptor `socket_descriptor`
+  kPtyDevice,    // QLWORK_COM<port> = the pty slave's path
+  kPtyStdio,     // the pty slave as standard input and output (and controlling terminal)
+  kSocket,       // a connected socket inherited as descriptor `socket_descriptor`
+  kConnectBack,  // the program connects to `listener`; the harness takes the connection
 };
 
 // The library that gives a program the clock of a test (LD_PRELOAD, FAKETIME).
@@ -43,11 +45,13 @@ struct CallerOptions {
   std::string working_directory;                         // empty: the current one
   CallerLine line = CallerLine::kPtyDevice;
   int port = 1;
-  bool name_line = true;        // set QLWORK_COM<port>; off when a drop file names the line
+  bool name_line = true;        // set QLWORK_COM<port>; off when a drop file or --connect names it
   int socket_descriptor = 5;    // kSocket: the number the program finds the socket under
-  bool raw_socket = false;      // kSocket: QLWORK_COM<port> = fd:N:raw
+  bool raw_socket = false;      // kSocket, kConnectBack: the line name ends in :raw
+  int listener = -1;            // kConnectBack: a listening socket (LoopbackListener), not owned
   bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
   std::optional<FakeTime> fake_time;
+  std::string preload;  // a library preloaded into the program too (LD_PRELOAD), empty for none
 };
 
 // What ended the program: its exit code, or 128 + the signal that killed it.
@@ -110,11 +114,13 @@ class PtyCaller {
   void Receive(std::string_view bytes);
   void Answer(const std::string& report);
   void Reap();
+  void AcceptCaller();
 
   CallerOptions options_;
   int caller_ = -1;
   int slave_ = -1;
   int program_side_ = -1;  // socket end the program inherits
+  bool accepted_ = false;  // kConnectBack: the program's connection was taken
   std::string slave_name_;
   termios settings_at_start_{};
   int output_ = -1;  // read end of the program's stdout/stderr
