@@ -88,6 +88,10 @@ class DoorContext {
   int16_t UseFossil = 0;
   int16_t FossilStatus = 0;
 
+  // QLWORK_CHARSET=auto: the caller's terminal is asked for its character set after the ANSI
+  // check.
+  bool probe_charset = false;
+
   int16_t HelpLineShown = 0;
   std::string BulletinName;
 

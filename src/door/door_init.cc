@@ -1,5 +1,6 @@
 #include "door/door_init.h"
 
+#include "door/caller_charset.h"
 #include "door/command_line.h"
 #include "door/door32_line.h"
 #include "door/door_config.h"
@@ -124,6 +125,7 @@ void DoorInit(DoorContext& ctx) {
   ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());
   if (!ctx.call.LocalCall()) {
+    ChooseCallerCharset(ctx);
     OpenCallerLine(ctx);
     ctx.line.SetCarrierEventEnabled(true);
   }

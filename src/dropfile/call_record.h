@@ -24,6 +24,9 @@ enum DropFileKind : int16_t {
   kDoor32Sys = 11,
 };
 
+// The caller's character set when the drop file names it.
+enum class NamedCharset : int8_t { kNotNamed, kCp437, kUtf8 };
+
 struct CallRecord {
   // Caller.
   std::string UserName, FirstName, LastName, AliasName;
@@ -94,6 +97,9 @@ struct CallRecord {
   // DOOR32.SYS: how the caller's line is reached, as the file gave it.
   int16_t Door32CommType = 0;
   int32_t Door32Handle = -1;
+
+  // The caller's character set, where the drop file names it.
+  NamedCharset CallerCharset = NamedCharset::kNotNamed;
 };
 
 }  // namespace mq::dropfile

@@ -8,10 +8,10 @@
 #include "door/show_file.h"
 #include "game/question_file.h"
 #include "game/score.h"
+#include "machine/cp437_letters.h"
 #include "machine/failure.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
-#include "machine/text.h"
 #include "screen/colours.h"
 
 namespace mq::game {
@@ -81,10 +81,10 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
                          .PromptCol = 15,
                          .Echo = 1});
   if (ctx.CallerGone == 1) return TurnsEnd::Gone;
-  std::string typed = machine::UpperCase(ctx.InputText);
+  std::string typed = machine::Cp437UpperCase(ctx.InputText);
   if (typed == kQuit) return TurnsEnd::Quit;
   ++state.PlayedToday;
-  Verdict(ctx, state, n, answer, typed == machine::UpperCase(answer));
+  Verdict(ctx, state, n, answer, typed == machine::Cp437UpperCase(answer));
   return std::nullopt;
 }
 

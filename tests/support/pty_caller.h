@@ -47,6 +47,7 @@ struct CallerOptions {
   int socket_descriptor = 5;    // kSocket: the number the program finds the socket under
   bool raw_socket = false;      // kSocket: QLWORK_COM<port> = fd:N:raw
   bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
+  bool utf8_terminal = false;   // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
 };
 
