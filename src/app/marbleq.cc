@@ -67,7 +67,7 @@ int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
       command_line);
   ctx.platform.choose_sysop_screen = [&](bool remote_call, const std::string& drop_file_line) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
-    terminal->Attach(report.caller);
+    if (ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
   };
   ctx.platform.report_error = [&](const std::string& error_line) {
     report.lines += error_line + "\n";
@@ -77,7 +77,7 @@ int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
   } catch (const machine::ProgramEnd&) {
     // Ended before start-up knew the call: show the end as for a remote call, never on the
     // caller's line.
-    if (!terminal->Attached()) terminal->Attach(report.caller);
+    if (!terminal->Attached() && ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
     present();
     throw;
   }

@@ -34,7 +34,8 @@ struct Platform {
   std::function<void(int16_t&, int16_t&)> dos_version;
   // Takes the sysop's terminal once start-up knows the call: a local one, or a remote one whose
   // caller may be on any mapped line, on the line the drop file named or, when no line is
-  // named at all, on standard I/O. Unset: the sysop's screen stays as it is.
+  // named at all, on standard I/O; it stays headless where the drop file asks for no sysop's
+  // screen (call.SysopScreenWanted()). Unset: the sysop's screen stays as it is.
   std::function<void(bool remote_call, const std::string& drop_file_line)> choose_sysop_screen = {};
   // Tells the sysop of an error line outside the game directory too, which may be read-only or
   // full (the program: standard error, unless that is the caller's line). Unset: nowhere else.

@@ -1,5 +1,6 @@
 #include "door/door_init.h"
 
+#include "door/bbsdev_line.h"
 #include "door/caller_charset.h"
 #include "door/command_line.h"
 #include "door/door32_line.h"
@@ -119,6 +120,7 @@ void DoorInit(DoorContext& ctx) {
   CompleteCallRecord(ctx);
   std::string drop_file_line;
   if (ctx.call.DropFileKind == dropfile::kDoor32Sys) drop_file_line = ChooseDoor32Line(ctx);
+  if (ctx.call.DropFileKind == dropfile::kBbsdevDrp) drop_file_line = ChooseBbsdevLine(ctx);
   if (ctx.platform.choose_sysop_screen)
     ctx.platform.choose_sysop_screen(!ctx.call.LocalCall(), drop_file_line);
   StatusLine(ctx);

@@ -22,6 +22,7 @@ enum DropFileKind : int16_t {
   kGtuserBbs = 9,
   kTribbsSys = 10,
   kDoor32Sys = 11,
+  kBbsdevDrp = 12,
 };
 
 // The caller's character set when the drop file names it.
@@ -100,6 +101,12 @@ struct CallRecord {
 
   // The caller's character set, where the drop file names it.
   NamedCharset CallerCharset = NamedCharset::kNotNamed;
+
+  // BBSDEV.DRP: the communications type (in small letters) and parameters as the file gave them,
+  // and whether the board wants no sysop's screen for the call (line 19 "N").
+  std::string BbsdevCommType, BbsdevCommParameters;
+  int16_t SysopScreenRefused = 0;  // flag
+  bool SysopScreenWanted() const { return SysopScreenRefused != -1; }
 };
 
 }  // namespace mq::dropfile
