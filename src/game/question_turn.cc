@@ -64,13 +64,10 @@ void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string&
 // One question turn; the turns' end when the caller is gone or quits.
 std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, std::string& shown,
                              const std::string& answer) {
-  std::string second;
-  if (shown.size() > 70) {
-    second = shown.substr(69);
-    shown = shown.substr(0, 69);
-  }
+  QuestionRows rows = QuestionRowsOf(shown);
+  shown = rows.first;
   Place(ctx, shown, 18, 5, 1);
-  Place(ctx, second, 19, 5, 1);
+  Place(ctx, rows.second, 19, 5, 1);
   ShowCounters(ctx, state);
   ShowMask(ctx, answer);
   door::InputField(ctx, {.MaxLen = AnswerFieldWidth(answer),
@@ -96,6 +93,11 @@ TurnsEnd LimitMessage(door::DoorContext& ctx) {
 }
 
 }  // namespace
+
+QuestionRows QuestionRowsOf(const std::string& question) {
+  if (question.size() <= 70) return {question, ""};
+  return {question.substr(0, 69), question.substr(69)};
+}
 
 int16_t AnswerFieldWidth(const std::string& answer) {
   return static_cast<int16_t>(std::max(answer.size(), kQuit.size()));
