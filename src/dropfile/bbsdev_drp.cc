@@ -62,25 +62,29 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The major version of "1.0", "1.2", "1"; nullopt for anything else.
-std::optional<int> MajorVersion(const std::string& text) {
+struct Version {
+  int major = 0, minor = 0;
+};
+
+// "1.0", "1.2", "1"; nullopt for anything else.
+std::optional<Version> VersionOf(const std::string& text) {
   size_t point = text.find('.');
   std::string major = text.substr(0, point);
-  if (!AllDigits(major) || major.size() > 4) return std::nullopt;
-  if (point != std::string::npos && !AllDigits(text.substr(point + 1))) return std::nullopt;
-  return std::stoi(major);
+  std::string minor = point == std::string::npos ? "0" : text.substr(point + 1);
+  if (!AllDigits(major) || !AllDigits(minor) || major.size() > 4 || minor.size() > 4)
+    return std::nullopt;
+  return Version{std::stoi(major), std::stoi(minor)};
 }
 
 // Line 1, and the line count it allows: a later 1.x may add lines at the end.
 void CheckVersionAndLength(const std::vector<std::string>& lines) {
-  std::string version = lines.empty() ? "" : Trim(lines[0]);
-  if (version.empty()) RefuseLine(1, "is empty");
-  std::optional<int> major = MajorVersion(version);
-  if (!major) RefuseLine(1, "is \"" + version + "\", no version number");
-  if (*major != 1) Refuse("format version " + version + " is not one this door reads (1.x)");
-  bool later_minor = version != "1" && version != "1.0" && std::stoi(version.substr(2)) > 0;
+  std::string text = lines.empty() ? "" : Trim(lines[0]);
+  if (text.empty()) RefuseLine(1, "is empty");
+  std::optional<Version> version = VersionOf(text);
+  if (!version) RefuseLine(1, "is \"" + text + "\", no version number");
+  if (version->major != 1) Refuse("format version " + text + " is not one this door reads (1.x)");
   size_t count = lines.size();
-  if (count < kBbsdevDrpLines || (count > kBbsdevDrpLines && !later_minor)) {
+  if (count < kBbsdevDrpLines || (count > kBbsdevDrpLines && version->minor == 0)) {
     Refuse("has " + std::to_string(count) + " lines, not " + std::to_string(kBbsdevDrpLines));
   }
 }

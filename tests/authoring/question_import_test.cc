@@ -8,6 +8,21 @@
 namespace mq::authoring {
 namespace {
 
+// "3: question | answer" for each question, with the line it came from.
+std::vector<std::string> Described(const std::vector<NewQuestion>& questions) {
+  std::vector<std::string> out;
+  for (const NewQuestion& q : questions)
+    out.push_back(std::to_string(q.source_line) + ": " + q.question + " | " + q.answer);
+  return out;
+}
+
+// "6: message" for each problem.
+std::vector<std::string> Described(const std::vector<ImportProblem>& problems) {
+  std::vector<std::string> out;
+  for (const ImportProblem& p : problems) out.push_back(std::to_string(p.line) + ": " + p.message);
+  return out;
+}
+
 TEST(QuestionImportTest, TsvLinesBecomeCp437Questions) {
   std::vector<ImportProblem> problems;
   std::vector<NewQuestion> questions = ReadTsvQuestions(
@@ -18,19 +33,14 @@ TEST(QuestionImportTest, TsvLinesBecomeCp437Questions) {
       "a\tb\tc\n"
       "Currency of Europe?\t\xE2\x82\xAC\n",
       problems);
-  ASSERT_EQ(questions.size(), 2u);
-  EXPECT_EQ(questions[0].question, "What do the French call a coffee house?");
-  EXPECT_EQ(questions[0].answer, "CAF\x90");
-  EXPECT_EQ(questions[1].question, "Largest city of Switzerland?");
-  EXPECT_EQ(questions[1].answer, "Z\x9ARICH");
-  EXPECT_EQ(questions[1].source_line, 3);
-  ASSERT_EQ(problems.size(), 3u);
-  EXPECT_EQ(problems[0].line, 4);
-  EXPECT_EQ(problems[0].message,
-            "a line needs a question, a tab and the answer; this one has 1 texts");
-  EXPECT_EQ(problems[1].line, 5);
-  EXPECT_EQ(problems[2].line, 6);
-  EXPECT_EQ(problems[2].message, "the character U+20AC has no CP437 form");
+  EXPECT_EQ(Described(questions),
+            (std::vector<std::string>{"1: What do the French call a coffee house? | CAF\x90",
+                                      "3: Largest city of Switzerland? | Z\x9ARICH"}));
+  EXPECT_EQ(Described(problems),
+            (std::vector<std::string>{
+                "4: a line needs a question, a tab and the answer; this one has 1 texts",
+                "5: a line needs a question, a tab and the answer; this one has 3 texts",
+                "6: the character U+20AC has no CP437 form"}));
 }
 
 TEST(QuestionImportTest, QuestionLinesReadBackAsTheyWereMeant) {
@@ -114,17 +124,13 @@ TEST(BsdgamesQuizTest, DataLinesBecomeQuestionsForTheSecondCategory) {
       "Nowhere:\n"
       "Euro land:\xE2\x82\xAC\n",
       "capital", skipped);
-  ASSERT_EQ(questions.size(), 3u);
-  EXPECT_EQ(questions[0].question, "Algeria: capital?");
-  EXPECT_EQ(questions[0].answer, "Algiers");
-  EXPECT_EQ(questions[1].question, "the cat: capital?");
-  EXPECT_EQ(questions[1].answer, "curiosity");
-  EXPECT_EQ(questions[2].question, "The quality of mercy is not strain'd: capital?");
-  EXPECT_EQ(questions[2].answer, "It droppeth as the gentle rain from heaven");
-  EXPECT_EQ(questions[2].source_line, 3);
-  ASSERT_EQ(skipped.size(), 1u);
-  EXPECT_EQ(skipped[0].line, 6);
-  EXPECT_EQ(skipped[0].message, "the character U+20AC has no CP437 form");
+  EXPECT_EQ(Described(questions),
+            (std::vector<std::string>{
+                "1: Algeria: capital? | Algiers", "2: the cat: capital? | curiosity",
+                "3: The quality of mercy is not strain'd: capital? | It droppeth as the gentle "
+                "rain from heaven"}));
+  EXPECT_EQ(Described(skipped),
+            std::vector<std::string>{"6: the character U+20AC has no CP437 form"});
 }
 
 }  // namespace

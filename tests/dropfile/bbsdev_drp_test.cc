@@ -158,6 +158,7 @@ TEST(BbsdevDrpTest, BadFilesAreRefusedSayingWhichLine) {
       {"too few lines", Crlf(testing::FirstLines(kSocket, 18)), "BBSDEV.DRP has 18 lines, not 19"},
       {"too many lines for 1.0", Crlf(kSocket) + "extra\r\n", "BBSDEV.DRP has 20 lines, not 19"},
       {"empty", "", "BBSDEV.DRP line 1 (format version) is empty"},
+      {"a version and nothing else", "01", "BBSDEV.DRP has 1 lines, not 19"},
       {"another major version", Crlf(With(kSocket, {{1, "2.0"}})),
        "BBSDEV.DRP format version 2.0 is not one this door reads (1.x)"},
       {"no version", Crlf(With(kSocket, {{1, "one"}})),

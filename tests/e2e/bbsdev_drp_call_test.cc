@@ -18,28 +18,12 @@ namespace {
 enum Line { kCommType = 2, kParameters = 3, kAlias = 4, kCharset = 12, kOperatorDisplay = 19 };
 using Drop = std::map<int, std::string>;
 
-// The file as a board writes it, UTF-8 and CR LF: a stdio call of Glassy, CP437, with the
-// operator-side display; `changes` replaces lines.
-std::string BbsdevDrp(const Drop& changes = {}) {
-  std::vector<std::string> lines = {"1.0",
-                                    "stdio",
-                                    "",
-                                    "Glassy",
-                                    "u-4711",
-                                    "80",
-                                    "25",
-                                    "Y",
-                                    "N",
-                                    "",
-                                    "",
-                                    "IBM437",
-                                    "en-GB",
-                                    "PebbleBoard 3.0",
-                                    "Marble Hall BBS",
-                                    "Ada Quarry",
-                                    "50",
-                                    "1",
-                                    "Y"};
+// The sample file, as a board writes it (UTF-8, CR LF): a stdio call of Glassy with the
+// operator-side display; here for a CP437 terminal unless `changes`, which replace lines, say
+// otherwise.
+std::string BbsdevDrp(Drop changes = {}) {
+  std::vector<std::string> lines = CrLfLines(SampleDropFile("BBSDEV.DRP"));
+  changes.try_emplace(kCharset, "IBM437");
   for (const auto& [number, text] : changes) lines.at(static_cast<size_t>(number - 1)) = text;
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
