@@ -65,8 +65,9 @@ constexpr const char* kHelp =
     "  --connect HOST:PORT   connect to the board there for the caller's line (no telnet)\n"
     "\n"
     "Settings (environment): QLWORK_COM<n> (the caller's line of port n: a device path,\n"
-    "stdio, fd:N, fd:N:raw, tcp:HOST:PORT, tcp:HOST:PORT:raw), QLWORK_DRIVE_<X>,\n"
-    "QLWORK_LOCAL_TTY, QLWORK_TELNET. Errors go to QLWORK.ERR in the game directory.\n"
+    "stdio, fd:N, fd:N:raw, tcp:HOST:PORT, tcp:HOST:PORT:raw), QLWORK_CHARSET (cp437, utf8,\n"
+    "auto), QLWORK_DRIVE_<X>, QLWORK_LOCAL_TTY, QLWORK_TELNET; BBSDEV_DRP names a BBSDEV.DRP.\n"
+    "Errors go to QLWORK.ERR in the game directory.\n"
     "See marbleq(6) and sysop.md in the documentation directory.\n";
 
 int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
@@ -88,7 +89,7 @@ int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
   ctx.switches = arguments.switches;
   ctx.platform.choose_sysop_screen = [&](bool remote_call, const std::string& drop_file_line) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
-    terminal->Attach(report.caller);
+    if (ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
   };
   ctx.platform.report_error = [&](const std::string& error_line) {
     report.lines += error_line + "\n";
@@ -98,7 +99,7 @@ int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
   } catch (const machine::ProgramEnd&) {
     // Ended before start-up knew the call: show the end as for a remote call, never on the
     // caller's line.
-    if (!terminal->Attached()) terminal->Attach(report.caller);
+    if (!terminal->Attached() && ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
     present();
     throw;
   }

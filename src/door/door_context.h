@@ -35,7 +35,8 @@ struct Platform {
   std::function<void(int16_t&, int16_t&)> dos_version;
   // Takes the sysop's terminal once start-up knows the call: a local one, or a remote one whose
   // caller may be on any mapped line, on the line the drop file or --connect named or, when no
-  // line is named at all, on standard I/O. Unset: the sysop's screen stays as it is.
+  // line is named at all, on standard I/O; it stays headless where the drop file asks for no
+  // sysop's screen (call.SysopScreenWanted()). Unset: the sysop's screen stays as it is.
   std::function<void(bool remote_call, const std::string& drop_file_line)> choose_sysop_screen = {};
   // Tells the sysop of an error line outside the game directory too, which may be read-only or
   // full (the program: standard error, unless that is the caller's line). Unset: nowhere else.
@@ -90,6 +91,10 @@ class DoorContext {
   int16_t IrqNumber = 0;
   int16_t UseFossil = 0;
   int16_t FossilStatus = 0;
+
+  // QLWORK_CHARSET=auto: the caller's terminal is asked for its character set after the ANSI
+  // check.
+  bool probe_charset = false;
 
   int16_t HelpLineShown = 0;
   std::string BulletinName;

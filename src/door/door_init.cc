@@ -1,5 +1,7 @@
 #include "door/door_init.h"
 
+#include "door/bbsdev_line.h"
+#include "door/caller_charset.h"
 #include "door/command_line.h"
 #include "door/door32_line.h"
 #include "door/door_config.h"
@@ -117,6 +119,7 @@ void CheckProgramSwitches(const DoorContext& ctx) {
 std::string MapNamedLine(DoorContext& ctx) {
   std::string line;
   if (ctx.call.DropFileKind == dropfile::kDoor32Sys) line = ChooseDoor32Line(ctx);
+  if (ctx.call.DropFileKind == dropfile::kBbsdevDrp) line = ChooseBbsdevLine(ctx);
   if (!ctx.switches.connect.empty()) {
     line = ConnectLineName(ctx.switches.connect);
     ctx.platform.opener.MapPort(ctx.call.ComPort, line);
@@ -177,6 +180,7 @@ void DoorInit(DoorContext& ctx) {
   ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());
   if (!ctx.call.LocalCall()) {
+    ChooseCallerCharset(ctx);
     OpenLineAtStartUp(ctx);
     ctx.line.SetCarrierEventEnabled(true);
   }

@@ -6,6 +6,7 @@
 #include "door/carrier_watch.h"
 #include "door/output.h"
 #include "door/timeout_check.h"
+#include "machine/cp437_letters.h"
 #include "screen/colours.h"
 #include "screen/tty_backspace.h"
 
@@ -179,6 +180,13 @@ bool IsBackspace(int16_t code) {
   return code == kBackspace || code == kDelete;
 }
 
+// Above 127 only the CP437 letters are typed (an answer may be CAFÉ); the other codes there, and
+// the local keyboard's extended keys, spoil the pass.
+bool RefusedAbove127(int16_t code) {
+  return code < 0 ||
+         (code > 127 && (code > 255 || !machine::IsCp437HighLetter(static_cast<uint8_t>(code))));
+}
+
 void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& local, int32_t now) {
   // Nothing from either side and nothing more waiting: the routine waits now, and the keys after
   // the wait arrived apart from those before it.
@@ -189,8 +197,7 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
   } else if (remote == 13 || local_code == 13) {
     Finish(ctx, f);
   } else if (remote > 31 || local_code > 31 || local_code < 0) {
-    bool above_127 = remote > 127 || local_code > 127 || local_code < 0;
-    if (!above_127)
+    if (!RefusedAbove127(remote) && !RefusedAbove127(local_code))
       TypeCharacter(ctx, f, static_cast<char>(local_code > 31 ? local_code : remote), now);
   }
 }

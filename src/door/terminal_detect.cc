@@ -1,5 +1,6 @@
 #include "door/terminal_detect.h"
 
+#include "door/caller_charset.h"
 #include "door/carrier_watch.h"
 #include "door/output.h"
 #include "machine/machine_routines.h"
@@ -31,6 +32,7 @@ void DetectTerminal(DoorContext& ctx) {
     if (ansi) {
       ctx.call.AnsiTerminal = -1;
       ctx.line.SerialPurgeInput();
+      if (ctx.probe_charset) ProbeCallerCharset(ctx);
       return;
     }
   }

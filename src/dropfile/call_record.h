@@ -22,7 +22,11 @@ enum DropFileKind : int16_t {
   kGtuserBbs = 9,
   kTribbsSys = 10,
   kDoor32Sys = 11,
+  kBbsdevDrp = 12,
 };
+
+// The caller's character set when the drop file names it.
+enum class NamedCharset : int8_t { kNotNamed, kCp437, kUtf8 };
 
 struct CallRecord {
   // Caller.
@@ -94,6 +98,15 @@ struct CallRecord {
   // DOOR32.SYS: how the caller's line is reached, as the file gave it.
   int16_t Door32CommType = 0;
   int32_t Door32Handle = -1;
+
+  // The caller's character set, where the drop file names it.
+  NamedCharset CallerCharset = NamedCharset::kNotNamed;
+
+  // BBSDEV.DRP: the communications type (in small letters) and parameters as the file gave them,
+  // and whether the board wants no sysop's screen for the call (line 19 "N").
+  std::string BbsdevCommType, BbsdevCommParameters;
+  int16_t SysopScreenRefused = 0;  // flag
+  bool SysopScreenWanted() const { return SysopScreenRefused != -1; }
 };
 
 }  // namespace mq::dropfile

@@ -14,6 +14,7 @@ namespace mq::dropfile {
 inline constexpr int16_t kCallinfoBbsCode = machine::location::kCallinfoBbs;
 inline constexpr int16_t kDoorSysCode = machine::location::kDoorSys;
 inline constexpr int16_t kDoor32SysCode = machine::location::kDoor32Sys;
+inline constexpr int16_t kBbsdevDrpCode = machine::location::kBbsdevDrp;
 inline constexpr int16_t kDorinfoDefCode = machine::location::kDorinfoDef;
 inline constexpr int16_t kGtuserBbsCode = machine::location::kGtuserBbs;
 inline constexpr int16_t kPcboardSysCode = machine::location::kPcboardSys;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "dropfile/bbsdev_drp.h"
 #include "dropfile/callinfo_bbs.h"
 #include "dropfile/door32_sys.h"
 #include "dropfile/door_sys.h"
@@ -15,6 +16,7 @@
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
 #include "dropfile/users_sys.h"
+#include "machine/machine_routines.h"
 #include "machine/text.h"
 
 namespace mq::dropfile {
@@ -45,7 +47,11 @@ bool DorinfoName(std::string_view path) {
 }  // namespace
 
 DropFileOutcome ReadDropFile(DropContext& ctx) {
+  // The board that writes BBSDEV.DRP says where in the environment, whatever line 1 names.
+  std::string bbsdev = machine::EnvValue(std::string(kBbsdevDrpVariable));
+  if (!bbsdev.empty()) ctx.call.DropFilePath = bbsdev;
   const std::string& path = ctx.call.DropFilePath;
+  if (!bbsdev.empty() || EndsWith(path, "BBSDEV.DRP")) return ReadBbsdevDrp(ctx);
   if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys(ctx);
   if (EndsWith(path, "USERS.SYS")) return ReadUsersSys(ctx);
   if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys(ctx);
@@ -87,7 +93,8 @@ bool WriteDropFile(DropContext& ctx) {
       return true;
     case kUnusedKind5:
     case kGtuserBbs:
-    case kDoor32Sys:  // boards do not read DOOR32.SYS back
+    case kDoor32Sys:  // boards do not read DOOR32.SYS or BBSDEV.DRP back
+    case kBbsdevDrp:
       return true;
     default:
       return false;

@@ -16,7 +16,9 @@ namespace err = machine::err;
 
 const std::string kName(kQuestionFileName);
 
-int16_t CheckedCount(std::string_view item) {
+}  // namespace
+
+int16_t QuestionCountOf(std::string_view item) {
   std::optional<double> value = DecimalValue(item);
   std::optional<int64_t> whole = value ? WholeValue(*value) : std::nullopt;
   if (!whole || *whole < 1) {
@@ -31,8 +33,6 @@ int16_t CheckedCount(std::string_view item) {
   return static_cast<int16_t>(*whole);
 }
 
-}  // namespace
-
 QuestionFile QuestionFile::Open() {
   std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(kName));
   if (!bytes) throw Failure(err::kFileNotFound, 0, "File not found: " + kName);
@@ -43,18 +43,22 @@ QuestionFile::QuestionFile(std::string bytes) : bytes_(std::move(bytes)), reader
 
 int16_t QuestionFile::ReadCount() {
   if (reader_.AtEnd()) throw Failure(err::kInputPastEnd, 0, kName + " holds no question count");
-  return CheckedCount(reader_.ReadNumberText());
+  return QuestionCountOf(reader_.ReadNumberText());
 }
 
 QuestionLine QuestionFile::ReadQuestionLine() {
   QuestionLine line;
-  line.Question = reader_.ReadText();
+  std::string_view question = reader_.ReadText();
+  line.Question = question;
+  line.question_at = static_cast<size_t>(question.data() - bytes_.data());
   ++lines_read_;
   if (reader_.AtEnd()) {
     throw Failure(err::kInputPastEnd, 0,
                   "Question " + std::to_string(lines_read_) + " of " + kName + " has no answer");
   }
-  line.Answer = reader_.ReadText();
+  std::string_view answer = reader_.ReadText();
+  line.Answer = answer;
+  line.answer_at = static_cast<size_t>(answer.data() - bytes_.data());
   return line;
 }
 

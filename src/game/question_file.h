@@ -21,7 +21,13 @@ inline constexpr std::string_view kQuestionFileName = "MARBLEQ.DAT";
 struct QuestionLine {
   std::string Question;
   std::string Answer;
+  // Where the two texts start in the file's bytes (after an opening double quote).
+  size_t question_at = 0, answer_at = 0;
 };
+
+// The question count a count item gives; a count the door cannot take is the Failure listed
+// above (err::kTypeMismatch or err::kOverflow).
+int16_t QuestionCountOf(std::string_view item);
 
 // The question file, read whole when opened; held open for the question turns.
 class QuestionFile {
@@ -39,6 +45,8 @@ class QuestionFile {
   bool AtEnd() { return reader_.AtEnd(); }
   // The next question line.
   QuestionLine ReadQuestionLine();
+  // True when the last text read began with a double quote that was never closed.
+  bool QuoteLeftOpen() const { return reader_.quote_left_open(); }
 
  private:
   std::string bytes_;

@@ -8,10 +8,10 @@
 #include "door/show_file.h"
 #include "game/question_file.h"
 #include "game/score.h"
+#include "machine/cp437_letters.h"
 #include "machine/failure.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
-#include "machine/text.h"
 #include "screen/colours.h"
 
 namespace mq::game {
@@ -64,13 +64,10 @@ void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string&
 // One question turn; the turns' end when the caller is gone or quits.
 std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, std::string& shown,
                              const std::string& answer) {
-  std::string second;
-  if (shown.size() > 70) {
-    second = shown.substr(69);
-    shown = shown.substr(0, 69);
-  }
+  QuestionRows rows = QuestionRowsOf(shown);
+  shown = rows.first;
   Place(ctx, shown, 18, 5, 1);
-  Place(ctx, second, 19, 5, 1);
+  Place(ctx, rows.second, 19, 5, 1);
   ShowCounters(ctx, state);
   ShowMask(ctx, answer);
   door::InputField(ctx, {.MaxLen = AnswerFieldWidth(answer),
@@ -81,10 +78,10 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
                          .PromptCol = 15,
                          .Echo = 1});
   if (ctx.CallerGone == 1) return TurnsEnd::Gone;
-  std::string typed = machine::UpperCase(ctx.InputText);
+  std::string typed = machine::Cp437UpperCase(ctx.InputText);
   if (typed == kQuit) return TurnsEnd::Quit;
   ++state.PlayedToday;
-  Verdict(ctx, state, n, answer, typed == machine::UpperCase(answer));
+  Verdict(ctx, state, n, answer, typed == machine::Cp437UpperCase(answer));
   return std::nullopt;
 }
 
@@ -96,6 +93,11 @@ TurnsEnd LimitMessage(door::DoorContext& ctx) {
 }
 
 }  // namespace
+
+QuestionRows QuestionRowsOf(const std::string& question) {
+  if (question.size() <= 70) return {question, ""};
+  return {question.substr(0, 69), question.substr(69)};
+}
 
 int16_t AnswerFieldWidth(const std::string& answer) {
   return static_cast<int16_t>(std::max(answer.size(), kQuit.size()));

@@ -9,6 +9,12 @@ namespace mq::game {
 enum class TurnsEnd { Exhausted, Quit, Gone };
 
 TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state);
+// A question as the turn shows it from row 18, column 5: whole when it has at most 70
+// characters, else its first 69 there and the rest on row 19.
+struct QuestionRows {
+  std::string first, second;
+};
+QuestionRows QuestionRowsOf(const std::string& question);
 // The characters the answer field takes: the answer's length, and at least enough for QUIT.
 int16_t AnswerFieldWidth(const std::string& answer);
 // A counter as the game prints it: one blank before a number that is not negative.

@@ -55,4 +55,19 @@ int16_t MinutesOfDay(const DateTime& t) {
   return static_cast<int16_t>(t.hour * 60 + t.minute);
 }
 
+int UtcOffsetMinutes(const DateTime& local) {
+  tm fields{};
+  fields.tm_year = local.year - 1900;
+  fields.tm_mon = local.month - 1;
+  fields.tm_mday = local.day;
+  fields.tm_hour = local.hour;
+  fields.tm_min = local.minute;
+  fields.tm_sec = local.second;
+  fields.tm_isdst = -1;
+  time_t when = mktime(&fields);
+  if (when == static_cast<time_t>(-1)) return 0;
+  // The same fields read as UTC, less the moment they name locally.
+  return static_cast<int>((timegm(&fields) - when) / 60);
+}
+
 }  // namespace mq::machine

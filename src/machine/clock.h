@@ -36,5 +36,7 @@ std::string FormatTime(const DateTime& t);        // hh:mm:ss
 std::string FormatHourMinute(const DateTime& t);  // hh:mm
 int32_t SecondsOfDay(const DateTime& t);          // hour*3600 + minute*60 + second
 int16_t MinutesOfDay(const DateTime& t);          // hour*60 + minute
+// How far the local time zone is ahead of UTC at that local date and time, in minutes.
+int UtcOffsetMinutes(const DateTime& local);
 
 }  // namespace mq::machine

@@ -12,6 +12,7 @@ inline constexpr int16_t kConfigFile = 10;  // the configuration file (start-up)
 inline constexpr int16_t kCallinfoBbs = 20;
 inline constexpr int16_t kDoorSys = 30;
 inline constexpr int16_t kDoor32Sys = 32;
+inline constexpr int16_t kBbsdevDrp = 34;
 inline constexpr int16_t kDorinfoDef = 40;
 inline constexpr int16_t kGtuserBbs = 45;
 inline constexpr int16_t kPcboardSys = 50;

@@ -25,6 +25,7 @@ void SerialLine::SerialOpen(int port, int16_t& status, const SerialOpenOptions& 
 void SerialLine::SerialClose() {
   endpoint_.reset();
   received_.clear();
+  decoder_.Reset();
 }
 
 void SerialLine::SerialRefresh() {
@@ -56,6 +57,11 @@ bool SerialLine::SerialCarrierLost() {
 
 void SerialLine::SerialSendString(std::string_view text) {
   if (!endpoint_ || text.empty()) return;
+  std::string converted;
+  if (charset_ == LineCharset::kUtf8) {
+    converted = Utf8OfCp437(text);
+    text = converted;
+  }
   if (gone_ || HangupSignalled() || !endpoint_->Write(text)) MeetLoss();
 }
 
@@ -83,7 +89,18 @@ void SerialLine::Fill() {
       MeetLoss();
       return;
     }
-    received_.insert(received_.end(), buffer, buffer + n);
+    Receive(buffer, n);
+  }
+}
+
+void SerialLine::Receive(const char* bytes, int count) {
+  if (charset_ == LineCharset::kCp437) {
+    received_.insert(received_.end(), bytes, bytes + count);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    int code = decoder_.Feed(static_cast<uint8_t>(bytes[i]));
+    if (code >= 0) received_.push_back(static_cast<unsigned char>(code));
   }
 }
 

@@ -7,11 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "machine/cp437_utf8.h"
 #include "machine/serial_endpoint.h"
 
 namespace mq::machine {
 
 inline constexpr int16_t kFossilPresent = 0x1954;
+
+// What the caller's terminal shows: the PC's own bytes, or UTF-8 (the door still works in CP437;
+// the line converts both ways).
+enum class LineCharset { kCp437, kUtf8 };
 
 // How SerialOpen is asked to open the line. The settings default to what the door passes: data
 // bits 0, parity 0 and speed 0 keep the line as the BBS set it, flow control 3 is XON/XOFF with
@@ -50,6 +55,10 @@ class SerialLine {
   // Why the last SerialOpen found no usable line; empty after a good open.
   const std::string& LastOpenError() const { return open_error_; }
 
+  // Kept across SerialClose and SerialOpen, for the whole call.
+  void SetCharset(LineCharset charset) { charset_ = charset; }
+  LineCharset Charset() const { return charset_; }
+
   void SetCarrierEventEnabled(bool enabled) { event_enabled_ = enabled; }
   // True once after the event was raised while enabled.
   bool TakeCarrierEvent();
@@ -57,6 +66,7 @@ class SerialLine {
  private:
   void Fill();
   void MeetLoss();
+  void Receive(const char* bytes, int count);
 
   EndpointOpener& opener_;
   std::unique_ptr<LineEndpoint> endpoint_;
@@ -66,6 +76,8 @@ class SerialLine {
   bool event_raised_ = false;
   bool event_fired_ = false;  // the event fires once for each loss
   std::string open_error_;
+  LineCharset charset_ = LineCharset::kCp437;
+  Utf8KeyDecoder decoder_;
 };
 
 }  // namespace mq::machine

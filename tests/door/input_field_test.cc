@@ -44,6 +44,21 @@ TEST(InputFieldTest, RefusesCharactersPastMaxLenWithABell) {
   EXPECT_EQ(h.Sent().find('d'), std::string::npos);
 }
 
+// CAFÉ, ZÜRICH and ESPAÑA can be typed; box lines, signs and the blank at 255 still cannot.
+TEST(InputFieldTest, TakesTheCp437LettersAbove127AndNoOtherHighCode) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "caf\x82\xC4\xDB\x9C\xFF z\x81r\xA4\r";
+  AskAnswer(h, {.MaxLen = 20});
+  EXPECT_EQ(h.ctx.InputText, "caf\x82 z\x81r\xA4");
+  EXPECT_EQ(h.Sent().find('\xC4'), std::string::npos) << "no echo of what is not taken";
+  EXPECT_NE(h.Sent().find("\x82"), std::string::npos) << "the echo of \u00e9";
+
+  h.keyboard.Type("\x90\xB0\r");  // É and a shade from the sysop's keyboard
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "\x90");
+}
+
 TEST(InputFieldTest, AutoEnterWithoutEcho) {
   DoorHarness h;
   h.RemoteCall();

@@ -27,6 +27,7 @@ TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
       {"GTUSER.BBS", DropFileStatus::kMissing, 45},
       {"TRIBBS.SYS", DropFileStatus::kMissing, 73},
       {"DOOR32.SYS", DropFileStatus::kMissing, 32},
+      {"C:\\NODE1\\BBSDEV.DRP", DropFileStatus::kMissing, 34},
       {"C:\\PCB\\PCBUSERS.SYS", DropFileStatus::kShortPcboardSys, 0},  // USERS.SYS: no PCBOARD.SYS
       {"C:\\BBS\\EXITINFO.BBS", DropFileStatus::kUnknownFormat, 0},
   };
@@ -47,15 +48,35 @@ TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no file is created or changed";
 }
 
+// The board that writes BBSDEV.DRP names it in the environment, over configuration line 1.
+TEST(DropFileIoTest, BbsdevDrpVariableWinsOverTheConfiguredName) {
+  testing::ScratchDir dir;
+  testing::CurrentDir here(dir.path());
+  for (const char* configured : {"DOOR.SYS", "BBSDEV.DRP", "C:\\BBS\\EXITINFO.BBS"}) {
+    setenv("BBSDEV_DRP", (dir.path() + "/node1/bbsdev.drp").c_str(), 1);
+    CallRecord call;
+    call.DropFilePath = configured;
+    fakes::FakeClock clock;
+    DropContext ctx{call, clock, {}};
+    DropFileOutcome outcome = ReadDropFile(ctx);
+    EXPECT_EQ(outcome.status, DropFileStatus::kMissing) << configured;
+    EXPECT_EQ(outcome.location, 34) << configured;
+    EXPECT_EQ(call.DropFilePath, dir.path() + "/node1/bbsdev.drp");
+    EXPECT_EQ(call.DropFileKind, kBbsdevDrp);
+  }
+  unsetenv("BBSDEV_DRP");
+}
+
 TEST(DropFileIoTest, RecordsThatNoDropFileFilledHaveNoWriter) {
   CallRecord call;
   fakes::FakeClock clock;
   DropContext ctx{call, clock, {}};
-  for (int16_t kind : {int16_t{kNoDropFile}, int16_t{12}, int16_t{-1}}) {
+  for (int16_t kind : {int16_t{kNoDropFile}, int16_t{13}, int16_t{-1}}) {
     call.DropFileKind = kind;
     EXPECT_FALSE(WriteDropFile(ctx)) << kind;
   }
-  for (int16_t kind : {int16_t{kUnusedKind5}, int16_t{kGtuserBbs}, int16_t{kDoor32Sys}}) {
+  for (int16_t kind :
+       {int16_t{kUnusedKind5}, int16_t{kGtuserBbs}, int16_t{kDoor32Sys}, int16_t{kBbsdevDrp}}) {
     call.DropFileKind = kind;
     EXPECT_TRUE(WriteDropFile(ctx)) << kind << ": nothing to write back";
   }

@@ -46,9 +46,11 @@ TEST(PackageTest, InstalledPackagePlaysALocalGame) {
   const std::string usr = work / "root/usr";
   const std::string program = usr + "/bin/marbleq";
   ASSERT_TRUE(Executable(program));
+  EXPECT_TRUE(Executable(usr + "/bin/marbleq-questions"));
   for (const char* file :
        {"share/man/man6/marbleq.6", "share/doc/marbleq/sysop.md", "share/doc/marbleq/README.md",
-        "share/marbleq/sample/MARBLEQ.CFG", "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
+        "share/doc/marbleq/questions.md", "share/marbleq/sample/MARBLEQ.CFG",
+        "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(usr + "/" + file)) << file;
   }
   EXPECT_EQ(Capture({program, "--version"}), "marbleq " MQ_VERSION "\n");

@@ -165,6 +165,30 @@ TEST_F(SerialLineTest, ReopenAfterALossStartsAFreshWatch) {
   EXPECT_TRUE(line_.TakeCarrierEvent());
 }
 
+TEST_F(SerialLineTest, Utf8CallerGetsGlyphsAndTypesCp437ForTheWholeCall) {
+  Open();
+  EXPECT_EQ(line_.Charset(), LineCharset::kCp437);
+  line_.SerialSendString("\x1b[1;1f\xC9\xCD CAF\x90\r\n");
+  EXPECT_EQ(state_.sent, "\x1b[1;1f\xC9\xCD CAF\x90\r\n") << "CP437: the bytes as they are";
+  state_.sent.clear();
+  line_.SetCharset(LineCharset::kUtf8);
+  line_.SerialSendString("\x1b[1;1f\xC9\xCD CAF\x90\r\n");
+  EXPECT_EQ(state_.sent, "\x1b[1;1f\xE2\x95\x94\xE2\x95\x90 CAF\xC3\x89\r\n");
+  state_.input = "caf\xC3";
+  std::string typed;
+  while (line_.SerialCharReady()) typed += static_cast<char>(line_.SerialReadChar());
+  EXPECT_EQ(typed, "caf") << "half a character waits for its other half";
+  state_.input = "\xA9\r";
+  while (line_.SerialCharReady()) typed += static_cast<char>(line_.SerialReadChar());
+  EXPECT_EQ(typed, "caf\x82\r");
+  // The idle refresh closes and opens the line again: the call stays in UTF-8.
+  line_.SerialClose();
+  Open();
+  state_.sent.clear();
+  line_.SerialSendString("\xDB");
+  EXPECT_EQ(state_.sent, "\xE2\x96\x88");
+}
+
 TEST_F(SerialLineTest, HangupSignalCountsAsALostCarrier) {
   InstallLineSignals();
   Open();

@@ -77,6 +77,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }  // namespace
 
 PtyCaller::PtyCaller(CallerOptions options) : options_(std::move(options)) {
+  screen_.SetUtf8(options_.utf8_terminal);
   MakeLine();
   Start();
 }

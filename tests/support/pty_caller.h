@@ -50,6 +50,7 @@ struct CallerOptions {
   bool raw_socket = false;      // kSocket, kConnectBack: the line name ends in :raw
   int listener = -1;            // kConnectBack: a listening socket (LoopbackListener), not owned
   bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
+  bool utf8_terminal = false;   // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
   std::string preload;  // a library preloaded into the program too (LD_PRELOAD), empty for none
 };

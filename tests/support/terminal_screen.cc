@@ -114,7 +114,7 @@ TerminalScreen::~TerminalScreen() {
 
 void TerminalScreen::Feed(std::string_view bytes,
                           const std::function<void(const std::string&)>& answer) {
-  Write(Cp437ToUtf8(bytes), answer);
+  Write(utf8_ ? std::string(bytes) : Cp437ToUtf8(bytes), answer);
 }
 
 void TerminalScreen::FeedUtf8(std::string_view text) {

@@ -35,10 +35,14 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // The door's bytes (CP437 text and ANSI sequences) as they arrived on the line. `answer` gets
-  // what the terminal would send back to a cursor-position request (ESC [ row ; col R), at the
-  // moment the request is interpreted.
+  // The door's bytes (ANSI sequences and text, CP437 or, on a UTF-8 terminal, UTF-8) as they
+  // arrived on the line. `answer` gets what the terminal would send back to a cursor-position
+  // request (ESC [ row ; col R), at the moment the request is interpreted.
   void Feed(std::string_view bytes, const std::function<void(const std::string&)>& answer = {});
+  // A terminal of today that reads its bytes as UTF-8 (a CP437 byte above 127 then shows as
+  // nothing or as U+FFFD, as it would there), instead of one that shows the PC's characters.
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
+  bool Utf8() const { return utf8_; }
   // UTF-8 text and ANSI sequences, as a terminal of today gets them.
   void FeedUtf8(std::string_view text);
 
@@ -63,6 +67,7 @@ class TerminalScreen {
   std::string output_;
   bool cursor_visible_ = true;
   int bells_ = 0;
+  bool utf8_ = false;
 };
 
 }  // namespace mq::testing
