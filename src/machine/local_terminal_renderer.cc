@@ -42,10 +42,12 @@ void TerminalRenderer::Invalidate() {
 }
 
 std::string TerminalRenderer::Frame(const LocalScreen& screen) {
+  static const VideoMemory kBlankScreen;
+  const VideoMemory& source = screen.shown ? screen.memory : kBlankScreen;
   std::string cells;
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kCols; ++col) {
-      const Cell& cell = screen.memory.At(row, col);
+      const Cell& cell = source.At(row, col);
       Cell& shown = shown_[IndexOf(row, col)];
       if (!full_ && cell == shown) continue;
       MoveTo(cells, row, col);
@@ -57,7 +59,7 @@ std::string TerminalRenderer::Frame(const LocalScreen& screen) {
   full_ = false;
 
   std::string out;
-  const bool want_shown = screen.writer.CursorShown();
+  const bool want_shown = screen.shown && screen.writer.CursorShown();
   if (!cells.empty() && cursor_shown_ != 0) {
     out += "\x1b[?25l";  // no cursor flying about while cells are drawn
     cursor_shown_ = 0;

@@ -3,7 +3,7 @@
 // to what the model holds. Pure: model in, bytes out. Only cells that changed since the last frame
 // are sent, then the cursor's place and visibility; characters go out as their CP437 pictures
 // (UTF-8, or an ASCII stand-in), colours as SGR (16 foregrounds, 8 backgrounds, blink), and each
-// new beep of the model as one BEL.
+// new beep of the model as one BEL. A screen that is not shown (F9) goes out as a blank one.
 #include <array>
 #include <string>
 

@@ -12,6 +12,7 @@
 #include "door/output.h"
 #include "fakes/door_harness.h"
 #include "machine/local_key_decoder.h"
+#include "machine/local_terminal_renderer.h"
 #include "machine/program_end.h"
 #include "screen/colours.h"
 #include "screen/screen_save.h"
@@ -70,6 +71,12 @@ const char* Bytes(const char* name, bool linux_console = false) {
 
 std::string LocalRow(const DoorHarness& h, int row) {
   return std::string(h.local.memory.RowText(row).data(), 80);
+}
+
+// What a fresh sysop's terminal shows of the screen model.
+void ShowOnSysopTerminal(const DoorHarness& h, testing::TerminalScreen& view) {
+  machine::TerminalRenderer renderer(true);
+  view.FeedUtf8(renderer.Frame(h.local));
 }
 
 // A prompt as the question turns have it, with the sysop keys on; Enter ends it.
@@ -275,21 +282,27 @@ TEST(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   });
   Ask(h, 3);
   EXPECT_EQ(h.ctx.call.LocalScreen, 0);
-  EXPECT_FALSE(h.local.writer.CursorShown());
-  for (int row = 1; row <= 25; ++row)
-    EXPECT_EQ(LocalRow(h, row), std::string(80, ' ')) << "row " << row;
+  testing::TerminalScreen off;
+  ShowOnSysopTerminal(h, off);
+  EXPECT_FALSE(off.CursorVisible());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(off.Row(row), "") << "row " << row;
   EXPECT_NE(h.Sent().find('x'), std::string::npos) << "the caller still gets the echo";
+  EXPECT_EQ(LocalRow(h, 5).substr(0, 12), "Question one") << "the model keeps the call's screen";
+  EXPECT_EQ(LocalRow(h, 21)[14], 'x');
 
   h.clock.Advance(60000);
   Press(h, Bytes("F9", true));
   h.keyboard.Type("\r");
   Ask(h);
   EXPECT_EQ(h.ctx.call.LocalScreen, -1);
-  EXPECT_TRUE(h.local.writer.CursorShown());
-  for (int row = 1; row <= 23; ++row)
-    EXPECT_EQ(LocalRow(h, row), std::string(80, ' ')) << "row " << row << " stays blank";
+  testing::TerminalScreen on;
+  ShowOnSysopTerminal(h, on);
+  EXPECT_TRUE(on.CursorVisible());
+  EXPECT_EQ(on.Row(5), "Question one") << "on again shows the call's screen whole";
+  EXPECT_EQ(on.Row(21), std::string(14, ' ') + "x");
   EXPECT_EQ(LocalRow(h, 25).substr(59, 9), "HOME=Help") << "a fresh status line";
   EXPECT_EQ(LocalRow(h, 25).substr(74, 5), "10:01");
+  EXPECT_EQ(on.Row(25).substr(59, 9), "HOME=Help");
   EXPECT_EQ(h.local.memory.At(24, 80).attr, 0x70);
 
   h.keyboard.Type("y\r");
@@ -459,11 +472,14 @@ TEST(SysopChatTest, TheLocalScreenShowsTheChatEvenWithTheDisplayOff) {
   EXPECT_EQ(local_row3.substr(0, 2), "yo");
   EXPECT_EQ(local_attr, 0x0A);
   EXPECT_EQ(h.ctx.call.LocalScreen, 0) << "back off after the chat";
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(LocalRow(h, row), std::string(80, ' '));
-  // The blank copy clears the caller's question away.
+  testing::TerminalScreen sysop;
+  ShowOnSysopTerminal(h, sysop);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(sysop.Row(row), "") << row;
+  // The model was kept while the display was off: the repaint brings the question back.
   testing::TerminalScreen caller;
   caller.Feed(h.Sent());
-  EXPECT_FALSE(caller.Shows("Which marble?"));
+  EXPECT_EQ(caller.Row(5), "  Which marble?");
+  EXPECT_EQ(LocalRow(h, 5).substr(0, 15), "  Which marble?");
 }
 
 TEST(SysopChatTest, ChatRestoresThePromptAndThePartialAnswer) {

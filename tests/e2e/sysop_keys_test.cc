@@ -155,6 +155,16 @@ bool HasStatusLine(const std::string& pane) {
   return pane.find("HOME=Help") != std::string::npos;
 }
 
+bool BlankPane(const std::string& pane) {
+  return pane.find_first_not_of(" \n") == std::string::npos;
+}
+
+// The first question and the partial answer "ma" at the answer prompt (row 21, column 15).
+bool QuestionAndAnswerBack(const TerminalScreen& screen) {
+  return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
+         screen.Shows("What is the capital city of France?");
+}
+
 // Columns 71-73 of row 25: the minutes left.
 std::string MinutesLeftShown(SysopSession& s, const std::string& pane) {
   std::string row = s.PaneRow(pane, 25);
@@ -264,11 +274,7 @@ TEST(SysopKeysTmuxTest, ChatBothWays) {
     return p.find("Sysop CHAT") == std::string::npos && p.find("ma") != std::string::npos;
   });
   EXPECT_EQ(pane.find("Sysop CHAT"), std::string::npos) << pane;
-  auto answer_back = [](const TerminalScreen& screen) {
-    return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
-           screen.Shows("What is the capital city of France?");
-  };
-  EXPECT_TRUE(s.WaitForCallerScreen(answer_back)) << s.Screen().Row(21);
+  EXPECT_TRUE(s.WaitForCallerScreen(QuestionAndAnswerBack)) << s.Screen().Row(21);
   // Still editable: the partial answer is taken back and the caller quits.
   s.Type("\b\bquit\r");
   ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
@@ -319,23 +325,62 @@ TEST(SysopKeysTmuxTest, F9SwitchesTheLocalDisplayOffAndOn) {
   dir.DropFile("DOOR.SYS");
   SysopSession s(dir);
   ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
-  std::string pane = s.WaitForPane(HasStatusLine);
-  EXPECT_NE(pane.find("to Continue"), std::string::npos) << pane;
+  const std::string before = s.WaitForPane(HasStatusLine);
+  EXPECT_NE(before.find("to Continue"), std::string::npos) << before;
 
-  auto blank = [](const std::string& p) { return p.find_first_not_of(" \n") == std::string::npos; };
   s.SendKey("F9");
-  pane = s.WaitForPane(blank);
-  EXPECT_TRUE(blank(pane)) << pane;
+  std::string pane = s.WaitForPane(BlankPane);
+  EXPECT_TRUE(BlankPane(pane)) << pane;
 
+  // On again, the call's screen shows whole, as it was kept meanwhile.
   s.SendKey("F9");
   pane = s.WaitForPane(HasStatusLine);
   EXPECT_TRUE(HasStatusLine(pane)) << pane;
-  for (int row = 1; row <= 23; ++row) EXPECT_EQ(s.PaneRow(pane, row), "") << pane;
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(s.PaneRow(pane, row), s.PaneRow(before, row)) << pane;
 
-  s.Type("\r");  // new output shows again
-  pane = s.WaitForPaneText("to Continue");
-  EXPECT_NE(pane.find("to Continue"), std::string::npos) << pane;
+  s.Type("\r");  // new output shows too
+  pane = s.WaitForPaneText("Type QUIT to stop for today.");
+  EXPECT_NE(pane.find("Type QUIT to stop for today."), std::string::npos) << pane;
   s.SendKey("F8");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The screen model is kept while the local display is off, so the repaint after a chat gives the
+// caller the question back; on again, the sysop sees it whole too.
+TEST(SysopKeysTmuxTest, WithTheDisplayOffAChatGivesTheCallerTheQuestionBack) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  s.ToFirstQuestion();
+  s.Type("ma");
+  ASSERT_TRUE(s.WaitForCaller("ma"));
+  s.WaitForPane(HasStatusLine);
+  s.SendKey("F9");
+  ASSERT_TRUE(BlankPane(s.WaitForPane(BlankPane)));
+
+  s.SendKey("F10");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT active at 10:0")) << s.Received();
+  std::string pane = s.WaitForPaneText("Sysop CHAT active at 10:0");
+  EXPECT_TRUE(HasStatusLine(pane)) << "the chat always shows on the sysop's terminal\n" << pane;
+  s.SendKey("Escape");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT ended at 10:0")) << s.Received();
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 3));
+  s.Type("\r");
+  EXPECT_TRUE(s.WaitForCallerScreen(QuestionAndAnswerBack))
+      << ::testing::PrintToString(s.Screen().Rows());
+  pane = s.WaitForPane(BlankPane);
+  EXPECT_TRUE(BlankPane(pane)) << "the display is off again\n" << pane;
+
+  s.SendKey("F9");
+  pane = s.WaitForPane([](const std::string& p) {
+    return HasStatusLine(p) && p.find("What is the capital city of France?") != std::string::npos;
+  });
+  EXPECT_NE(pane.find("What is the capital city of France?"), std::string::npos) << pane;
+  EXPECT_NE(s.PaneRow(pane, 21).find("Answer:  ma"), std::string::npos) << pane;
+  s.Type("\b\bquit\r");
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
+  s.Type("\r");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
