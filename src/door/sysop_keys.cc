@@ -196,7 +196,7 @@ void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
       int16_t f = 0, b = 0, k = 0;
       screen::UnpackAttr(f, b, static_cast<int16_t>(cell >> 8));
       if (f >= kBlink) f = static_cast<int16_t>(f - kBlink), k = 1;
-      char ch = static_cast<char>(cell & 0xFF);
+      const char ch = screen::CallerGlyphByte(static_cast<uint8_t>(cell & 0xFF));
       if (f == fore && b == back && k == blink) {
         run += ch;
         continue;
@@ -210,6 +210,9 @@ void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
     Display(ctx, run, fore, {.Back = back, .Blink = blink, .NewLine = line_break});
     run.clear();
   }
+  // The runs went through the console device as the caller's bytes; the local screen takes the
+  // saved cells themselves, glyphs the caller cannot be sent included.
+  screen::ScreenPut(ctx.platform.local.memory, Cells, 1, 23);
 }
 
 }  // namespace mq::door

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "door/input_field.h"
 #include "door/output.h"
 #include "fakes/door_harness.h"
+#include "machine/cp437.h"
 #include "machine/local_key_decoder.h"
 #include "machine/local_terminal_renderer.h"
 #include "machine/program_end.h"
@@ -544,6 +546,49 @@ TEST(ScreenRepaintTest, RepaintsRowsOneToTwentyThreeInTheirColours) {
   EXPECT_EQ(after.caller, before.caller);
   EXPECT_EQ(after.caller_fores, before.caller_fores);
   EXPECT_EQ(LocalRow(h, 25).substr(59, 9), "HOME=Help") << "the status rows are left alone";
+}
+
+// Every code 0-31 and 127 in a saved cell, as a screen file or the door's own drawing leaves
+// them. The caller gets each as the byte a screen file would have sent for it; the codes an ANSI
+// terminal acts on (NUL, BEL, BS, TAB, LF, VT, FF, CR, ESC) cannot be drawn there and come as a
+// blank in the cell's colours. The local screen gets the cells back exactly.
+TEST(ScreenRepaintTest, LowGlyphsGoAsTheirOwnBytesNeverAsControls) {
+  DoorHarness h;
+  Remote(h);
+  ClearScreen(h.ctx, kBlack);
+  for (int code = 0; code < 32; ++code)
+    h.local.memory.At(3, 2 * code + 1) = machine::Cell{static_cast<uint8_t>(code), 0x1E};
+  h.local.memory.At(3, 65) = machine::Cell{127, 0x1E};
+  h.local.memory.At(3, 66) = machine::Cell{'!', 0x1E};
+  h.local.memory.At(4, 1) = machine::Cell{27, 0x07};
+  h.local.memory.At(4, 2) = machine::Cell{'[', 0x07};
+  h.local.memory.At(4, 3) = machine::Cell{'2', 0x07};
+  h.local.memory.At(4, 4) = machine::Cell{'J', 0x07};
+  Display(h.ctx, "after", kLightGray, {.Row = 5, .Col = 1});
+  SavedScreen cells{};
+  screen::ScrSave(h.local, cells, 0, 1);
+  h.line.sent.clear();
+  ScreenRepaint(h.ctx, cells);
+
+  SavedScreen repainted{};
+  screen::ScrSave(h.local, repainted, 0, 1);
+  EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + 23 * 80, repainted.begin()))
+      << "the local screen gets the saved cells back";
+  testing::TerminalScreen caller;
+  caller.Feed(h.Sent());
+  EXPECT_EQ(caller.Bells(), 0);
+  const std::string unsafe("\0\a\b\t\n\v\f\r\x1b", 9);
+  for (int code = 0; code < 32; ++code) {
+    const bool drawable = unsafe.find(static_cast<char>(code)) == std::string::npos;
+    const char32_t shown = caller.Cell(3, 2 * code + 1).code;
+    EXPECT_EQ(shown, drawable ? machine::Cp437ToUnicode(static_cast<uint8_t>(code)) : U' ') << code;
+    EXPECT_EQ(caller.Cell(3, 2 * code + 1).fore, kYellow) << code;
+    EXPECT_EQ(caller.Cell(3, 2 * code + 1).back, kBlue) << code;
+  }
+  EXPECT_EQ(caller.Cell(3, 65).code, U'\u2302');
+  EXPECT_EQ(caller.Row(3).substr(65), "!") << "every cell in its place";
+  EXPECT_EQ(caller.Row(4), " [2J");
+  EXPECT_EQ(caller.Row(5), "after");
 }
 
 }  // namespace

@@ -346,6 +346,72 @@ TEST(SysopKeysTmuxTest, F9SwitchesTheLocalDisplayOffAndOn) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// Rows 1-23 of a screen, cell by cell: the character shown and its colours.
+std::vector<std::string> CellsOf(const TerminalScreen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 23; ++row) {
+    std::ostringstream text;
+    for (int col = 1; col <= 80; ++col) {
+      const ScreenCell cell = screen.Cell(row, col);
+      text << std::hex << static_cast<uint32_t>(cell.code) << ":" << cell.fore << cell.back
+           << cell.blink << " ";
+    }
+    rows.push_back(text.str());
+  }
+  return rows;
+}
+
+// A question screen drawn with the PC's pictures below code 32 and DEL, as CP437 art has them.
+std::string ArtQuestionScreen() {
+  std::string art;
+  for (int code :
+       {1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
+    art += static_cast<char>(code);
+  return "\x1b[0m\x1b[2J\x1b[2;3H\x1b[1;33;44m" + art + "\x1b[0m\x1b[4;3H\x1b[0;36;40m\xc9\xcd" +
+         std::string(art.rbegin(), art.rend()) + "\xcd\xbb\x1b[5;3H\x1b[5;31;47m\x03\x03 hearts" +
+         "\x1b[0m\r\n";
+}
+
+// The repaint after a chat sends each saved cell as the byte that drew it, so the question screen
+// comes back on the caller's terminal as the screen file drew it.
+TEST(SysopKeysTmuxTest, AScreenOfLowGlyphsComesBackWholeAfterAChat) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  dir.Write("TIMEL.ANS", ArtQuestionScreen());
+  SysopSession s(dir);
+  s.ToFirstQuestion();
+  ASSERT_TRUE(s.WaitForCallerScreen([](const TerminalScreen& screen) {
+    return screen.Shows("What is the capital city of France?") &&
+           screen.Row(21).find("*****") != std::string::npos;
+  }));
+  ASSERT_EQ(s.Screen().Cell(2, 3).code, U'\u263A') << "the art arrived as pictures";
+  ASSERT_EQ(s.Screen().Cell(2, 26).code, U'\u2302');
+  const std::vector<std::string> before = CellsOf(s.Screen());
+  const std::string pane_before = s.WaitForPane([](const std::string& p) {
+    return p.find("What is the capital city of France?") != p.npos && p.find("*****") != p.npos;
+  });
+
+  s.SendKey("F10");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT active at 10:0")) << s.Received();
+  s.WaitForPaneText("Sysop CHAT active at 10:0");
+  s.SendKey("Escape");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT ended at 10:0")) << s.Received();
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 3));
+  const size_t repaint = s.Received().size();
+  s.Type("\r");
+  ASSERT_TRUE(s.WaitForCaller("\x1b[21;15f", repaint)) << "the cursor back at the prompt";
+  s.ServeCaller(200);
+  EXPECT_EQ(CellsOf(s.Screen()), before);
+  const std::string pane =
+      s.WaitForPane([](const std::string& p) { return p.find("Sysop CHAT") == std::string::npos; });
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(s.PaneRow(pane, row), s.PaneRow(pane_before, row)) << pane;
+  s.Type("quit\r");
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
+  s.Type("\r");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // The screen model is kept while the local display is off, so the repaint after a chat gives the
 // caller the question back; on again, the sysop sees it whole too.
 TEST(SysopKeysTmuxTest, WithTheDisplayOffAChatGivesTheCallerTheQuestionBack) {

@@ -35,7 +35,9 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // The door's bytes (CP437 text and ANSI sequences) as they arrived on the line. `answer` gets
+  // The door's bytes (CP437 text and ANSI sequences) as they arrived on the line, shown as a BBS
+  // terminal shows them: NUL, BEL, BS, TAB, LF, VT, FF, CR and ESC act, every other byte is a
+  // CP437 picture (1-6, 14-26, 28-31 and 127 included). `answer` gets
   // what the terminal would send back to a cursor-position request (ESC [ row ; col R), at the
   // moment the request is interpreted.
   void Feed(std::string_view bytes, const std::function<void(const std::string&)>& answer = {});
