@@ -51,6 +51,7 @@ struct ErrorReport {
 
 int RunOneCall(int argc, const char* const* argv, ErrorReport& report) {
   machine::InstallLineSignals();
+  machine::InstallResizeSignal();
   std::string command_line = door::JoinArguments(argc, argv);
   // Headless until start-up knows whether the caller is on this terminal.
   std::unique_ptr<machine::LocalTerminal> terminal = machine::LocalTerminal::Headless();

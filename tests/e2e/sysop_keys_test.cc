@@ -31,13 +31,16 @@ long NowMs() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-// One call: the door in an 80 x 25 tmux session as the sysop's terminal, the caller on a pty
-// whose slave is QLWORK_COM1. The caller's side answers cursor-position requests like a terminal.
+// One call: the door in a tmux session (80 x 25 unless asked otherwise) as the sysop's terminal,
+// the caller on a pty whose slave is QLWORK_COM1. The caller's side answers cursor-position
+// requests like a terminal.
 class SysopSession {
  public:
-  explicit SysopSession(GameDir& dir) : tmux_(DoorCommand(dir, OpenCallerLine())) {}
+  explicit SysopSession(GameDir& dir, int columns = 80, int rows = 25)
+      : tmux_(DoorCommand(dir, OpenCallerLine()), columns, rows) {}
 
   // --- the sysop's side
+  void Resize(int columns, int rows) { tmux_.Resize(columns, rows); }
   void SendKey(const std::string& key) { tmux_.SendKey(key); }
   void SendText(const std::string& text) { tmux_.SendText(text); }
   std::string Pane() { return tmux_.Pane(); }
@@ -55,7 +58,7 @@ class SysopSession {
   std::string WaitForPaneText(const std::string& text) {
     return WaitForPane([&](const std::string& p) { return p.find(text) != std::string::npos; });
   }
-  // Row 1-25 of the pane, as wide as tmux shows it.
+  // Row 1-25 (or as many as the terminal has) of the pane, as wide as tmux shows it.
   std::string PaneRow(const std::string& pane, int row) {
     std::vector<std::string> lines = PaneLines(pane);
     return row <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(row - 1)] : "";
@@ -447,6 +450,81 @@ TEST(SysopKeysTmuxTest, WithTheDisplayOffAChatGivesTheCallerTheQuestionBack) {
   s.Type("\b\bquit\r");
   ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
   s.Type("\r");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The pane's last row and the one above it.
+bool StatusRowsAtTheBottom(SysopSession& s, const std::string& pane, int rows) {
+  return static_cast<int>(PaneLines(pane).size()) == rows &&
+         s.PaneRow(pane, rows).find("HOME=Help") != std::string::npos &&
+         s.PaneRow(pane, rows - 1).find("Nora Glassby") != std::string::npos;
+}
+
+// The status rows stay on the terminal's last two rows: a short terminal loses the top of the
+// call's screen, a larger one shows it at the top left.
+TEST(SysopKeysTmuxTest, TheStatusRowsAreTheLastTwoRowsOfAnyTerminal) {
+  struct Case {
+    int columns, rows;
+    int prompt_row;  // where the press-ENTER prompt of screen row 23 shows
+  } cases[] = {{80, 24, 22}, {100, 40, 23}};
+  for (const Case& c : cases) {
+    GameDir dir;
+    dir.DropFile("DOOR.SYS");
+    SysopSession s(dir, c.columns, c.rows);
+    ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+    const std::string pane =
+        s.WaitForPane([&](const std::string& p) { return StatusRowsAtTheBottom(s, p, c.rows); });
+    EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, c.rows)) << c.rows << "\n" << pane;
+    EXPECT_NE(s.PaneRow(pane, c.prompt_row).find("to Continue"), std::string::npos) << pane;
+    for (int row = c.prompt_row + 1; row < c.rows - 1; ++row)
+      EXPECT_EQ(s.PaneRow(pane, row), "") << row << "\n" << pane;
+    EXPECT_NE(s.Screen().Row(23).find("to Continue"), std::string::npos)
+        << "the caller's screen is the caller's as ever";
+    s.SendKey("F8");
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
+// A resize during the call is shown at once in the new size; below 80 x 3 the door says so once
+// and draws nothing (the keys still work) until the terminal is large enough again.
+TEST(SysopKeysTmuxTest, AResizeDuringTheCallRepaintsTheSysopsScreen) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+  auto at_bottom_of = [&](int rows) {
+    return [&s, rows](const std::string& p) { return StatusRowsAtTheBottom(s, p, rows); };
+  };
+  std::string pane = s.WaitForPane(at_bottom_of(25));
+  ASSERT_TRUE(StatusRowsAtTheBottom(s, pane, 25)) << pane;
+
+  s.Resize(100, 40);
+  pane = s.WaitForPane(at_bottom_of(40));
+  EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, 40)) << pane;
+  EXPECT_EQ(s.PaneRow(pane, 24), "") << "nothing left of the old status rows\n" << pane;
+  EXPECT_EQ(s.PaneRow(pane, 25), "") << pane;
+  EXPECT_NE(s.PaneRow(pane, 23).find("to Continue"), std::string::npos) << pane;
+
+  s.Resize(80, 24);
+  pane = s.WaitForPane(at_bottom_of(24));
+  EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, 24)) << pane;
+  EXPECT_NE(s.PaneRow(pane, 22).find("to Continue"), std::string::npos) << pane;
+
+  s.Resize(60, 20);
+  pane = s.WaitForPaneText("This terminal is too small");
+  EXPECT_EQ(s.PaneRow(pane, 1), "This terminal is too small for the door's screen (80 x 3 at")
+      << pane;
+  EXPECT_EQ(pane.find("HOME=Help"), std::string::npos) << pane;
+
+  s.Resize(80, 25);
+  pane = s.WaitForPane(at_bottom_of(25));
+  EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, 25)) << pane;
+  EXPECT_EQ(pane.find("too small"), std::string::npos) << pane;
+  EXPECT_NE(s.PaneRow(pane, 23).find("to Continue"), std::string::npos) << pane;
+
+  s.Resize(70, 30);
+  s.WaitForPaneText("This terminal is too small");
+  s.SendKey("F8");  // the sysop's keys count on a terminal too small to draw on
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 

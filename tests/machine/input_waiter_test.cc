@@ -120,6 +120,34 @@ TEST_F(PollWaiterTest, ReturnsOnAHangupSignal) {
   waiter_.WaitForInput(kForever);  // signalled before the wait: no wait at all
 }
 
+// A new size of the sysop's terminal ends the wait, so that the next frame shows it at once: one
+// during the wait, and one that came after the frame was shown but before the wait began.
+TEST_F(PollWaiterTest, ReturnsOnAResizeOfTheSysopsTerminal) {
+  InstallResizeSignal();
+  pid_t parent = getpid();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    usleep(100000);
+    kill(parent, SIGWINCH);
+    _exit(0);
+  }
+  waiter_.WaitForInput(kForever);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(before_waits_, 1);
+
+  int frames = 0;
+  PollWaiter resized_after_the_frame(line_, keyboard_, [&] {
+    if (++frames == 1) raise(SIGWINCH);
+  });
+  resized_after_the_frame.WaitForInput(kForever);
+  EXPECT_EQ(frames, 1);
+  resized_after_the_frame.WaitForInput(20);  // shown now: the next wait is a wait again
+  EXPECT_EQ(frames, 2);
+  EXPECT_FALSE(HangupSignalled());
+  EXPECT_FALSE(line_.SerialCarrierLost()) << "a resize is no hang-up";
+}
+
 TEST(LineSignalsTest, HangupAndTerminateSetTheFlagAndPipeIsIgnored) {
   for (int signal_number : {SIGHUP, SIGTERM}) {
     ResetHangupSignalForTests();

@@ -118,7 +118,8 @@ struct TerminalScreen::Events {
   }
 };
 
-TerminalScreen::TerminalScreen() : vterm_(vterm_new(kRows, kColumns)) {
+TerminalScreen::TerminalScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &Events::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
@@ -168,7 +169,7 @@ ScreenCell TerminalScreen::Cell(int row, int column) const {
 
 std::string TerminalScreen::PaddedRow(int row) const {
   std::string text;
-  for (int column = 1; column <= kColumns; ++column) text += Cell(row, column).byte;
+  for (int column = 1; column <= columns_; ++column) text += Cell(row, column).byte;
   return text;
 }
 
@@ -180,12 +181,12 @@ std::string TerminalScreen::Row(int row) const {
 
 std::vector<std::string> TerminalScreen::Rows() const {
   std::vector<std::string> rows;
-  for (int row = 1; row <= kRows; ++row) rows.push_back(Row(row));
+  for (int row = 1; row <= rows_; ++row) rows.push_back(Row(row));
   return rows;
 }
 
 bool TerminalScreen::Shows(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     if (Row(row).find(text) != std::string::npos) return true;
   }
   return false;

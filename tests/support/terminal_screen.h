@@ -1,8 +1,8 @@
 #pragma once
-// A terminal as the one who sits at it sees it: an 80 x 25 ANSI screen (libvterm) fed with the
-// bytes a program sent it, read back as row texts and cells in the PC's CP437 bytes and colours,
-// with the cursor and the bells. It stands for the caller's terminal (the end-to-end and screen
-// tests) and for the sysop's (the local terminal's tests).
+// A terminal as the one who sits at it sees it: an ANSI screen (libvterm, 80 x 25 by default) fed
+// with the bytes a program sent it, read back as row texts and cells in the PC's CP437 bytes and
+// colours, with the cursor and the bells. It stands for the caller's terminal (the end-to-end and
+// screen tests) and for the sysop's (the local terminal's tests).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,7 +30,8 @@ class TerminalScreen {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  TerminalScreen();
+  // A terminal of another size for the tests of the sysop's terminal.
+  explicit TerminalScreen(int rows = kRows, int columns = kColumns);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -60,6 +61,7 @@ class TerminalScreen {
 
   void Write(std::string_view utf8, const std::function<void(const std::string&)>& answer);
 
+  int rows_, columns_;
   VTerm* vterm_;
   VTermScreen* screen_;
   std::string output_;
