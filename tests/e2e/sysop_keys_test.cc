@@ -154,6 +154,12 @@ class SysopSession {
   TmuxSession tmux_;
 };
 
+// F8: the call ends normally.
+void BackToTheBbs(SysopSession& s) {
+  s.SendKey("F8");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 bool HasStatusLine(const std::string& pane) {
   return pane.find("HOME=Help") != std::string::npos;
 }
@@ -480,8 +486,7 @@ TEST(SysopKeysTmuxTest, TheStatusRowsAreTheLastTwoRowsOfAnyTerminal) {
       EXPECT_EQ(s.PaneRow(pane, row), "") << row << "\n" << pane;
     EXPECT_NE(s.Screen().Row(23).find("to Continue"), std::string::npos)
         << "the caller's screen is the caller's as ever";
-    s.SendKey("F8");
-    EXPECT_EQ(s.WaitForExit(), 0);
+    BackToTheBbs(s);
   }
 }
 
@@ -524,8 +529,7 @@ TEST(SysopKeysTmuxTest, AResizeDuringTheCallRepaintsTheSysopsScreen) {
 
   s.Resize(70, 30);
   s.WaitForPaneText("This terminal is too small");
-  s.SendKey("F8");  // the sysop's keys count on a terminal too small to draw on
-  EXPECT_EQ(s.WaitForExit(), 0);
+  BackToTheBbs(s);  // the sysop's keys count on a terminal too small to draw on
 }
 
 }  // namespace

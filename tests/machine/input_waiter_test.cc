@@ -48,6 +48,19 @@ class PollWaiterTest : public ::testing::Test {
     ResetHangupSignalForTests();
   }
   void Type(const char* bytes) { ASSERT_GT(write(pair_[1], bytes, strlen(bytes)), 0); }
+  // Waits while another process sends the door `signal_number` a moment later.
+  void WaitWhileSignalled(int signal_number) {
+    pid_t parent = getpid();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      usleep(100000);
+      kill(parent, signal_number);
+      _exit(0);
+    }
+    waiter_.WaitForInput(kForever);
+    waitpid(child, nullptr, 0);
+  }
 
   int pair_[2] = {-1, -1};
   std::unique_ptr<EndpointOpener> opener_ = MakeSystemEndpointOpener();
@@ -105,16 +118,7 @@ TEST_F(PollWaiterTest, ReturnsWhenTheCallerHangsUp) {
 }
 
 TEST_F(PollWaiterTest, ReturnsOnAHangupSignal) {
-  pid_t parent = getpid();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    usleep(100000);
-    kill(parent, SIGTERM);
-    _exit(0);
-  }
-  waiter_.WaitForInput(kForever);
-  waitpid(child, nullptr, 0);
+  WaitWhileSignalled(SIGTERM);
   EXPECT_TRUE(HangupSignalled());
   EXPECT_TRUE(line_.SerialCarrierLost());
   waiter_.WaitForInput(kForever);  // signalled before the wait: no wait at all
@@ -124,16 +128,7 @@ TEST_F(PollWaiterTest, ReturnsOnAHangupSignal) {
 // during the wait, and one that came after the frame was shown but before the wait began.
 TEST_F(PollWaiterTest, ReturnsOnAResizeOfTheSysopsTerminal) {
   InstallResizeSignal();
-  pid_t parent = getpid();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    usleep(100000);
-    kill(parent, SIGWINCH);
-    _exit(0);
-  }
-  waiter_.WaitForInput(kForever);
-  waitpid(child, nullptr, 0);
+  WaitWhileSignalled(SIGWINCH);
   EXPECT_EQ(before_waits_, 1);
 
   int frames = 0;
