@@ -72,6 +72,7 @@ constexpr const char* kHelp =
 
 int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
   machine::InstallLineSignals();
+  machine::InstallResizeSignal();
   const std::string& command_line = arguments.command_line;
   // Headless until start-up knows whether the caller is on this terminal.
   std::unique_ptr<machine::LocalTerminal> terminal = machine::LocalTerminal::Headless();

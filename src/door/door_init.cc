@@ -176,6 +176,8 @@ void DoorInit(DoorContext& ctx) {
   std::string named_line = MapNamedLine(ctx);
   if (ctx.platform.choose_sysop_screen)
     ctx.platform.choose_sysop_screen(!ctx.call.LocalCall(), named_line);
+  // A drop file may ask for the local display off: the sysop's terminal stays blank from here.
+  ctx.platform.local.shown = ctx.call.LocalShown();
   StatusLine(ctx);
   ctx.cursor.CursorRow = static_cast<int16_t>(ctx.platform.local.writer.Row());
   ctx.cursor.CursorCol = static_cast<int16_t>(ctx.platform.local.writer.Col());

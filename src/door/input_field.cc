@@ -97,25 +97,11 @@ void TypeCharacter(DoorContext& ctx, Field& f, char ch, int32_t now) {
   if (o.MaxLen > 0 && o.AutoEnter == 1 && HeldTotal(ctx, f) >= o.MaxLen) Finish(ctx, f);
 }
 
-// One cell back, as the local backspace moves: to the end of the previous row from column 1.
-void StepBack(screen::CursorModel& cursor) {
-  if (cursor.CursorCol > 1) {
-    --cursor.CursorCol;
-  } else if (cursor.CursorRow > 1) {
-    --cursor.CursorRow;
-    cursor.CursorCol = 80;
-  }
-}
-
-// Blanks the echo of the last character on both screens.
+// Blanks the echo of the last character on both screens. The screen model is kept while F9 hides
+// it too, so the local backspace always moves the tracked position with it.
 void EraseEcho(DoorContext& ctx) {
   machine::ScreenWriter& writer = ctx.platform.local.writer;
-  if (ctx.call.LocalShown()) {
-    screen::TtyBackspace(writer, ctx.cursor.CursorRow, ctx.cursor.CursorCol);
-  } else {
-    // Without a local mirror the tracked position still has to follow the caller's cursor.
-    StepBack(ctx.cursor);
-  }
+  screen::TtyBackspace(writer, ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   if (ctx.call.RemoteCall()) SendRaw(ctx, kEraseBackward);
   writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   writer.ShowCursor(true);

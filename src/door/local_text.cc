@@ -28,6 +28,7 @@ void LocalWriteAt(machine::ScreenWriter& writer, int row, int col, std::string_v
 }
 
 void ShowErrorBanner(machine::LocalScreen& local) {
+  local.shown = true;  // the sysop sees an error screen whatever the local display setting
   ClearLocalScreen(local);
   local.writer.Beep();
   int16_t attr = 0;

@@ -35,7 +35,7 @@ void SendPieces(DoorContext& ctx, const std::string& bytes) {
     // Keys typed meanwhile do not stop the file; the caller's wait in the line's buffer.
     ctx.platform.keyboard.ReadKey();
     std::string_view piece = std::string_view(bytes).substr(at, kShowFilePiece);
-    if (ctx.call.LocalShown()) ctx.platform.local.console.Write(piece);
+    ctx.platform.local.console.Write(piece);  // kept in the screen model even while F9 hides it
     if (ctx.call.RemoteCall()) SendRaw(ctx, piece);
   }
 }

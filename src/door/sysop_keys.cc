@@ -44,24 +44,23 @@ void ToggleNextFlag(DoorContext& ctx, const char* flag) {
   if (call.LocalShown()) StatusLine(ctx);
 }
 
+// Off, the sysop's terminal goes blank while the screen model goes on holding the call's screen,
+// so that on again shows it whole and a repaint after a shell or chat still has it.
 void ToggleLocalDisplay(DoorContext& ctx) {
-  machine::ScreenWriter& writer = ctx.platform.local.writer;
+  machine::LocalScreen& local = ctx.platform.local;
   if (ctx.call.LocalScreen == 0) {
     ctx.call.LocalScreen = -1;
-    writer.SetWindow(1, 25);
-    ctx.platform.local.memory.Fill(24, 25, machine::Cell{' ', 0x70});
-    writer.SetColor(kLightGray, kBlack);
-    writer.SetWindow(1, 23);
-    writer.SetCursor(1, 1);
-    writer.ShowCursor(true);
+    local.shown = true;
+    local.writer.SetWindow(1, 25);
+    local.memory.Fill(24, 25, machine::Cell{' ', 0x70});
+    local.writer.SetColor(kLightGray, kBlack);
+    local.writer.SetWindow(1, 23);
+    local.writer.SetCursor(1, 1);
+    local.writer.ShowCursor(true);
     StatusLine(ctx);
   } else {
     ctx.call.LocalScreen = 0;
-    writer.SetWindow(1, 25);
-    writer.SetColor(kLightGray, kBlack);
-    writer.SetCursor(1, 1);
-    writer.ShowCursor(false);
-    writer.ClearWindow();
+    local.shown = false;
   }
 }
 
@@ -124,6 +123,7 @@ void Chat(DoorContext& ctx) {
   if (ctx.InChat != 0) return;
   int16_t local_screen = ctx.call.LocalScreen;
   ctx.call.LocalScreen = -1;
+  ctx.platform.local.shown = true;
   Interrupted saved = SaveInterrupted(ctx);
   ClearScreen(ctx, kBlack);
   std::string now = machine::FormatHourMinute(ctx.platform.clock.Now());
@@ -144,11 +144,8 @@ void Chat(DoorContext& ctx) {
   StatusLine(ctx);
   ctx.InChat = 0;
   ctx.call.LocalScreen = local_screen;
-  if (local_screen == 0) {
-    ctx.platform.local.writer.SetColor(kLightGray, kBlack);
-    ctx.platform.local.writer.SetWindow(1, 25);
-    ctx.platform.local.writer.ClearWindow();
-  }
+  // With the display off the sysop's terminal goes blank again; the model keeps the call's screen.
+  if (local_screen == 0) ctx.platform.local.shown = false;
   PressEnter(ctx);
   RestoreInterrupted(ctx, saved);
 }
@@ -199,7 +196,7 @@ void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
       int16_t f = 0, b = 0, k = 0;
       screen::UnpackAttr(f, b, static_cast<int16_t>(cell >> 8));
       if (f >= kBlink) f = static_cast<int16_t>(f - kBlink), k = 1;
-      char ch = static_cast<char>(cell & 0xFF);
+      const char ch = screen::CallerGlyphByte(static_cast<uint8_t>(cell & 0xFF));
       if (f == fore && b == back && k == blink) {
         run += ch;
         continue;
@@ -213,6 +210,9 @@ void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
     Display(ctx, run, fore, {.Back = back, .Blink = blink, .NewLine = line_break});
     run.clear();
   }
+  // The runs went through the console device as the caller's bytes; the local screen takes the
+  // saved cells themselves, glyphs the caller cannot be sent included.
+  screen::ScreenPut(ctx.platform.local.memory, Cells, 1, 23);
 }
 
 }  // namespace mq::door

@@ -21,7 +21,8 @@ inline constexpr int16_t kAltX = 11520, kAltN = 12544;
 void HandleSysopKey(DoorContext& ctx, int16_t code);
 
 using SavedScreen = std::array<uint16_t, 2000>;
-// Repaints rows 1-23 on both screens from a copy taken with ScrSave.
+// Repaints rows 1-23 on both screens from a copy taken with ScrSave: the caller gets each cell as
+// the byte that drew it (never as markup or a control), the local screen the cells themselves.
 void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells);
 
 }  // namespace mq::door

@@ -11,6 +11,8 @@
 namespace mq::machine {
 
 void PollWaiter::WaitForInput(int timeout_milliseconds) {
+  // A resize before this point is shown by the frame below; one after it ends the wait.
+  ClearResizeSignal();
   if (before_wait_) before_wait_();
   if (line_.HasBufferedInput()) return;
   int timeout = timeout_milliseconds > 0 ? timeout_milliseconds : 0;
@@ -24,14 +26,15 @@ void PollWaiter::WaitForInput(int timeout_milliseconds) {
     watched[count++] = {line_.Descriptor(), POLLIN, 0};
   if (keyboard_.Descriptor() >= 0) watched[count++] = {keyboard_.Descriptor(), POLLIN, 0};
 
-  // The hang-up signals are blocked between the look at the flag and the wait, and let through
-  // only inside ppoll(), so that one arriving just before the wait still ends it.
-  sigset_t hangups, previous;
-  sigemptyset(&hangups);
-  sigaddset(&hangups, SIGHUP);
-  sigaddset(&hangups, SIGTERM);
-  sigprocmask(SIG_BLOCK, &hangups, &previous);
-  if (!HangupSignalled()) {
+  // The hang-up and resize signals are blocked between the look at their flags and the wait, and
+  // let through only inside ppoll(), so that one arriving just before the wait still ends it.
+  sigset_t wakers, previous;
+  sigemptyset(&wakers);
+  sigaddset(&wakers, SIGHUP);
+  sigaddset(&wakers, SIGTERM);
+  sigaddset(&wakers, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &wakers, &previous);
+  if (!HangupSignalled() && !ResizeSignalled()) {
     timespec wait{timeout / 1000, (timeout % 1000) * 1000000L};
     ppoll(watched, count, &wait, &previous);
   }

@@ -15,7 +15,7 @@ class InputWaiter {
 };
 
 // poll() on the line's and the keyboard's descriptors. `before_wait` runs first (the sysop's
-// screen is shown then).
+// screen is shown then); a hang-up or a resize of the sysop's terminal (SIGWINCH) ends the wait.
 class PollWaiter final : public InputWaiter {
  public:
   PollWaiter(SerialLine& line, LocalKeyboard& keyboard, std::function<void()> before_wait = {})

@@ -10,6 +10,9 @@ struct LocalScreen {
   VideoMemory memory;
   ScreenWriter writer{memory};
   ConsoleDevice console{writer};
+  // Whether the sysop's terminal shows the model; off (F9), it shows a blank screen without a
+  // cursor. The model is kept either way.
+  bool shown = true;
 
   LocalScreen() = default;
   LocalScreen(const LocalScreen&) = delete;

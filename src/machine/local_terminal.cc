@@ -188,6 +188,9 @@ int LocalTerminal::Descriptor() const {
 
 void LocalTerminal::Present(const LocalScreen& screen) {
   if (IsHeadless() || suspended_) return;
+  // Asked every time, so that a resize shows at the next frame (SIGWINCH wakes the wait for it).
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0) renderer_.Resize(size.ws_row, size.ws_col);
   if (!WriteAll(renderer_.Frame(screen))) renderer_.Invalidate();
 }
 

@@ -50,7 +50,9 @@ class LocalTerminal {
   int Descriptor() const;
   // The terminal itself, for the shell to run on; -1 when headless.
   int TerminalDescriptor() const { return IsHeadless() ? -1 : fd_; }
-  // Brings the terminal up to date with the model. Called before every wait.
+  // Brings the terminal up to date with the model, at the terminal's size as it is now (a
+  // terminal below 80 x 3 is told so once and then shown nothing; its keys still count). Called
+  // before every wait.
   void Present(const LocalScreen& screen);
   // Reads what the terminal sent, never waiting: > 0 bytes, 0 nothing, -1 no terminal (any more).
   int Read(char* buffer, int size);

@@ -34,6 +34,21 @@ bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   return false;
 }
 
+int ScreenPlacement::TerminalRow(int row) const {
+  constexpr int kLastTextRow = kRows - 2;
+  if (row > kLastTextRow) return rows - (kRows - row);
+  const int at = row - std::max(0, kRows - rows);
+  return at >= 1 ? at : 0;
+}
+
+void TerminalRenderer::Resize(int rows, int cols) {
+  const ScreenPlacement size =
+      rows > 0 && cols > 0 ? ScreenPlacement{rows, cols} : ScreenPlacement{};
+  if (size.rows == placement_.rows && size.cols == placement_.cols) return;
+  placement_ = size;
+  Invalidate();
+}
+
 void TerminalRenderer::Invalidate() {
   full_ = true;
   row_ = col_ = 0;
@@ -42,13 +57,36 @@ void TerminalRenderer::Invalidate() {
 }
 
 std::string TerminalRenderer::Frame(const LocalScreen& screen) {
+  if (!placement_.Fits()) return TooSmallFrame(screen);
+  told_too_small_ = false;
+  return CellsFrame(screen);
+}
+
+// Said once; then nothing is drawn (and nothing rings) until the terminal is large enough again.
+std::string TerminalRenderer::TooSmallFrame(const LocalScreen& screen) {
+  beeps_ = screen.writer.BeepCount();
+  if (told_too_small_) return {};
+  told_too_small_ = true;
+  Invalidate();
+  return "\x1b[0m\x1b[H\x1b[2J" + std::string(kTooSmall) + "\r\n";
+}
+
+std::string TerminalRenderer::CellsFrame(const LocalScreen& screen) {
+  static const VideoMemory kBlankScreen;
+  const VideoMemory& source = screen.shown ? screen.memory : kBlankScreen;
   std::string cells;
+  if (full_) {
+    cells += "\x1b[0m\x1b[2J";  // also blanks what lies beside and below the screen
+    attr_ = -1;
+  }
   for (int row = 1; row <= kRows; ++row) {
+    const int at = placement_.TerminalRow(row);
+    if (at == 0) continue;
     for (int col = 1; col <= kCols; ++col) {
-      const Cell& cell = screen.memory.At(row, col);
+      const Cell& cell = source.At(row, col);
       Cell& shown = shown_[IndexOf(row, col)];
       if (!full_ && cell == shown) continue;
-      MoveTo(cells, row, col);
+      MoveTo(cells, at, col);
       SetAttr(cells, cell.attr);
       PutGlyph(cells, cell.ch);
       shown = cell;
@@ -57,21 +95,25 @@ std::string TerminalRenderer::Frame(const LocalScreen& screen) {
   full_ = false;
 
   std::string out;
-  const bool want_shown = screen.writer.CursorShown();
+  const int cursor_row = placement_.TerminalRow(screen.writer.Row());
+  const bool want_shown = screen.shown && screen.writer.CursorShown() && cursor_row != 0;
   if (!cells.empty() && cursor_shown_ != 0) {
     out += "\x1b[?25l";  // no cursor flying about while cells are drawn
     cursor_shown_ = 0;
   }
   out += cells;
-  MoveTo(out, screen.writer.Row(), screen.writer.Col());
+  if (cursor_row != 0) MoveTo(out, cursor_row, screen.writer.Col());
   if (cursor_shown_ != (want_shown ? 1 : 0)) {
     out += want_shown ? "\x1b[?25h" : "\x1b[?25l";
     cursor_shown_ = want_shown ? 1 : 0;
   }
+  return out + Bells(screen);
+}
+
+std::string TerminalRenderer::Bells(const LocalScreen& screen) {
   const int rings = std::clamp(screen.writer.BeepCount() - beeps_, 0, kMaxBellsPerFrame);
-  out.append(static_cast<size_t>(rings), '\a');
   beeps_ = screen.writer.BeepCount();
-  return out;
+  return std::string(static_cast<size_t>(rings), '\a');
 }
 
 void TerminalRenderer::MoveTo(std::string& out, int row, int col) {

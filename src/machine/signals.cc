@@ -7,16 +7,22 @@ namespace mq::machine {
 namespace {
 
 volatile sig_atomic_t hangup_signalled = 0;
+volatile sig_atomic_t resize_signalled = 0;
 
 void OnHangup(int) {
   hangup_signalled = 1;
 }
 
-void Handle(int signal_number, void (*handler)(int)) {
+void OnResize(int) {
+  resize_signalled = 1;
+}
+
+void Handle(int signal_number, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait in poll() must return to see the flag
+  // No SA_RESTART for the hang-ups: a wait in poll() must return to see the flag.
+  action.sa_flags = flags;
   sigaction(signal_number, &action, nullptr);
 }
 
@@ -34,6 +40,19 @@ bool HangupSignalled() {
 
 void ResetHangupSignalForTests() {
   hangup_signalled = 0;
+}
+
+// Restarted: a resize only has to end the wait, which ppoll() does whatever the flag says.
+void InstallResizeSignal() {
+  Handle(SIGWINCH, OnResize, SA_RESTART);
+}
+
+bool ResizeSignalled() {
+  return resize_signalled != 0;
+}
+
+void ClearResizeSignal() {
+  resize_signalled = 0;
 }
 
 }  // namespace mq::machine

@@ -13,11 +13,11 @@ constexpr char kBell = '\a';
 constexpr int16_t kLastTextRow = 23;
 
 // The local copy goes first, through the console device so that its ANSI sequences take effect.
+// It is written whether or not the sysop's terminal shows it (F9): the screen model always holds
+// the call's screen, for the repaint after a shell or a chat.
 void WriteBothCopies(ScreenContext& ctx, const std::string& output, int16_t Bell) {
-  if (ctx.call.LocalShown()) {
-    ctx.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
-    ctx.local.console.Write(output);
-  }
+  ctx.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
+  ctx.local.console.Write(output);
   if (ctx.call.RemoteCall()) {
     if (Bell == 0) {
       ctx.line.SerialSendString(output);
@@ -48,7 +48,7 @@ void NewLines(ScreenContext& ctx, int16_t Count) {
   if (Count < 1) return;
   for (int16_t i = 0; i < Count; ++i) {
     if (ctx.call.RemoteCall()) ctx.line.SerialSendString(kCrLf);
-    if (ctx.call.LocalShown()) ctx.local.writer.NewLine();
+    ctx.local.writer.NewLine();
     if (++ctx.cursor.CursorRow > kLastTextRow) {
       ctx.cursor.CursorRow = kLastTextRow;
       // On the bottom row the caller gets a second line break, except right after a bare Enter.

@@ -30,10 +30,8 @@ void DisplayNothingAt(ScreenContext& ctx, int16_t Row, int16_t Col) {
 // a line end after B that only moved its cursor, which the last step puts back; here it would
 // scroll the sysop's window on row 23, so B goes alone.
 void BlankOnBothScreens(ScreenContext& ctx, int16_t Row, int16_t Col, const std::string& blanker) {
-  if (ctx.call.LocalShown()) {
-    ctx.local.writer.SetCursor(Row, Col);
-    ctx.local.console.Write(blanker);
-  }
+  ctx.local.writer.SetCursor(Row, Col);
+  ctx.local.console.Write(blanker);
   if (ctx.call.RemoteCall()) {
     DisplayNothingAt(ctx, Row, Col);
     ctx.line.SerialSendString(blanker);
@@ -60,14 +58,19 @@ void ClearScreen(ScreenContext& ctx, int16_t Colour) {
       ctx.line.SerialSendString(std::string(1, kFormFeed));
     }
   }
-  if (!ctx.call.LocalShown()) return;
+  // The screen model is cleared whether or not the sysop's terminal shows it (F9); the sysop's
+  // rows are redrawn only when it does.
   ctx.local.writer.SetCursor(1, 1);
   if (ansi) {
     ctx.local.console.Write(clear + "\r\n");
   } else {
     ctx.local.writer.ClearWindow();
   }
-  StatusLine(ctx);
+  if (ctx.call.LocalShown()) {
+    StatusLine(ctx);
+  } else {
+    ReturnToTextWindow(ctx);
+  }
 }
 
 void ClrMol(ScreenContext& ctx, int16_t Row, int16_t Col, int16_t Width, int16_t Back) {

@@ -1,5 +1,7 @@
 #include "screen/screen_save.h"
 
+#include <string_view>
+
 namespace mq::screen {
 
 void ScrSave(const machine::LocalScreen& local, ScreenCells& Screen, int16_t Page, int16_t NoWait) {
@@ -15,6 +17,24 @@ void ScreenSnap(const machine::VideoMemory& memory, std::span<uint16_t, kScreenC
       destination[k++] = static_cast<uint16_t>(cell.ch | (cell.attr << 8));
     }
   }
+}
+
+void ScreenPut(machine::VideoMemory& memory, const ScreenCells& Screen, int first_row,
+               int last_row) {
+  for (int row = first_row; row <= last_row; ++row) {
+    for (int col = 1; col <= machine::VideoMemory::kCols; ++col) {
+      const uint16_t cell =
+          Screen[static_cast<size_t>((row - 1) * machine::VideoMemory::kCols + (col - 1))];
+      memory.At(row, col) = {static_cast<uint8_t>(cell & 0xFF), static_cast<uint8_t>(cell >> 8)};
+    }
+  }
+}
+
+char CallerGlyphByte(uint8_t glyph) {
+  constexpr std::string_view kActedOn("\0\a\b\t\n\v\f\r\x1b", 9);
+  return kActedOn.find(static_cast<char>(glyph)) == std::string_view::npos
+             ? static_cast<char>(glyph)
+             : ' ';
 }
 
 void PackAttr(int16_t Fore, int16_t Back, int16_t& Attr) {

@@ -29,22 +29,22 @@ void OpenSysopRows(machine::LocalScreen& local) {
   local.memory.Fill(kFirstSysopRow, kLastSysopRow, machine::Cell{' ', kBarAttr});
 }
 
-void CloseSysopRows(ScreenContext& ctx) {
+void DrawRows(ScreenContext& ctx, const Fields& row24, const Fields& row25) {
+  OpenSysopRows(ctx.local);
+  PaintRow(ctx.local.memory, kFirstSysopRow, row24);
+  PaintRow(ctx.local.memory, kLastSysopRow, row25);
+  ReturnToTextWindow(ctx);
+}
+
+}  // namespace
+
+void ReturnToTextWindow(ScreenContext& ctx) {
   machine::ScreenWriter& writer = ctx.local.writer;
   writer.SetWindow(1, kLastTextRow);
   writer.SetColor(kBrightWhite, kBlack);
   writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
   writer.ShowCursor(true);
 }
-
-void DrawRows(ScreenContext& ctx, const Fields& row24, const Fields& row25) {
-  OpenSysopRows(ctx.local);
-  PaintRow(ctx.local.memory, kFirstSysopRow, row24);
-  PaintRow(ctx.local.memory, kLastSysopRow, row25);
-  CloseSysopRows(ctx);
-}
-
-}  // namespace
 
 void StatusLine(ScreenContext& ctx) {
   const machine::DateTime now = ctx.clock.Now();

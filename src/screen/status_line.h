@@ -7,5 +7,8 @@ namespace mq::screen {
 
 void StatusLine(ScreenContext& ctx);
 void HelpLine(ScreenContext& ctx);
+// What both lines leave behind on the local screen: the writer back in rows 1-23, colour 15 on 0,
+// the cursor shown at the cursor model.
+void ReturnToTextWindow(ScreenContext& ctx);
 
 }  // namespace mq::screen

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "door/door_run.h"
 #include "fakes/door_harness.h"
 #include "machine/failure.h"
 #include "machine/program_end.h"
@@ -75,6 +76,28 @@ TEST(DoorInitTest, DoorSysCallOpensTheLineThroughFossil) {
   EXPECT_EQ(h.opener.last_port, 2);
   EXPECT_EQ(h.ctx.FossilStatus, machine::kFossilPresent);
   EXPECT_TRUE(h.ctx.line.IsOpen());
+}
+
+// DOOR.SYS line 6 is the local display: off, the sysop's terminal stays blank (the screen model is
+// kept all the same) and no status line is drawn.
+TEST(DoorInitTest, TheDropFilesLocalDisplaySettingDecidesWhatTheSysopSees) {
+  for (const char* flag : {"Y", "N"}) {
+    ScratchDir dir;
+    CurrentDir here(dir.path());
+    WriteFile(dir / "MARBLEQ.CFG", "DOOR.SYS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    WriteFile(dir / "DOOR.SYS", std::string("COM1:\r\n9600\r\n8\r\n3\r\n9600\r\n") + flag +
+                                    "\r\nN\r\nN\r\nN\r\nJOHN SMITH\r\n");
+    DoorHarness h("MARBLEQ.CFG /FD");
+    DoorInit(h.ctx);
+    const bool on = *flag == 'Y';
+    EXPECT_EQ(h.ctx.call.LocalScreen, on ? -1 : 0) << flag;
+    EXPECT_EQ(h.local.shown, on) << flag;
+    EXPECT_EQ(LocalRow(h, 24).empty(), !on) << "the status line only with the display on";
+    // An error screen is for the sysop whatever the setting.
+    EXPECT_THROW(RunDoor(h.ctx, [] { throw machine::Failure(machine::err::kFileNotFound, 0, ""); }),
+                 machine::ProgramEnd);
+    EXPECT_TRUE(h.local.shown) << flag;
+  }
 }
 
 TEST(DoorInitTest, UnusableLineThroughFossilShowsTheMessageAndExits) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "door/input_field.h"
 #include "door/output.h"
 #include "fakes/door_harness.h"
+#include "machine/cp437.h"
 #include "machine/local_key_decoder.h"
+#include "machine/local_terminal_renderer.h"
 #include "machine/program_end.h"
 #include "screen/colours.h"
 #include "screen/screen_save.h"
@@ -70,6 +73,12 @@ const char* Bytes(const char* name, bool linux_console = false) {
 
 std::string LocalRow(const DoorHarness& h, int row) {
   return std::string(h.local.memory.RowText(row).data(), 80);
+}
+
+// What a fresh sysop's terminal shows of the screen model.
+void ShowOnSysopTerminal(const DoorHarness& h, testing::TerminalScreen& view) {
+  machine::TerminalRenderer renderer(true);
+  view.FeedUtf8(renderer.Frame(h.local));
 }
 
 // A prompt as the question turns have it, with the sysop keys on; Enter ends it.
@@ -275,21 +284,27 @@ TEST(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   });
   Ask(h, 3);
   EXPECT_EQ(h.ctx.call.LocalScreen, 0);
-  EXPECT_FALSE(h.local.writer.CursorShown());
-  for (int row = 1; row <= 25; ++row)
-    EXPECT_EQ(LocalRow(h, row), std::string(80, ' ')) << "row " << row;
+  testing::TerminalScreen off;
+  ShowOnSysopTerminal(h, off);
+  EXPECT_FALSE(off.CursorVisible());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(off.Row(row), "") << "row " << row;
   EXPECT_NE(h.Sent().find('x'), std::string::npos) << "the caller still gets the echo";
+  EXPECT_EQ(LocalRow(h, 5).substr(0, 12), "Question one") << "the model keeps the call's screen";
+  EXPECT_EQ(LocalRow(h, 21)[14], 'x');
 
   h.clock.Advance(60000);
   Press(h, Bytes("F9", true));
   h.keyboard.Type("\r");
   Ask(h);
   EXPECT_EQ(h.ctx.call.LocalScreen, -1);
-  EXPECT_TRUE(h.local.writer.CursorShown());
-  for (int row = 1; row <= 23; ++row)
-    EXPECT_EQ(LocalRow(h, row), std::string(80, ' ')) << "row " << row << " stays blank";
+  testing::TerminalScreen on;
+  ShowOnSysopTerminal(h, on);
+  EXPECT_TRUE(on.CursorVisible());
+  EXPECT_EQ(on.Row(5), "Question one") << "on again shows the call's screen whole";
+  EXPECT_EQ(on.Row(21), std::string(14, ' ') + "x");
   EXPECT_EQ(LocalRow(h, 25).substr(59, 9), "HOME=Help") << "a fresh status line";
   EXPECT_EQ(LocalRow(h, 25).substr(74, 5), "10:01");
+  EXPECT_EQ(on.Row(25).substr(59, 9), "HOME=Help");
   EXPECT_EQ(h.local.memory.At(24, 80).attr, 0x70);
 
   h.keyboard.Type("y\r");
@@ -459,11 +474,14 @@ TEST(SysopChatTest, TheLocalScreenShowsTheChatEvenWithTheDisplayOff) {
   EXPECT_EQ(local_row3.substr(0, 2), "yo");
   EXPECT_EQ(local_attr, 0x0A);
   EXPECT_EQ(h.ctx.call.LocalScreen, 0) << "back off after the chat";
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(LocalRow(h, row), std::string(80, ' '));
-  // The blank copy clears the caller's question away.
+  testing::TerminalScreen sysop;
+  ShowOnSysopTerminal(h, sysop);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(sysop.Row(row), "") << row;
+  // The model was kept while the display was off: the repaint brings the question back.
   testing::TerminalScreen caller;
   caller.Feed(h.Sent());
-  EXPECT_FALSE(caller.Shows("Which marble?"));
+  EXPECT_EQ(caller.Row(5), "  Which marble?");
+  EXPECT_EQ(LocalRow(h, 5).substr(0, 15), "  Which marble?");
 }
 
 TEST(SysopChatTest, ChatRestoresThePromptAndThePartialAnswer) {
@@ -528,6 +546,49 @@ TEST(ScreenRepaintTest, RepaintsRowsOneToTwentyThreeInTheirColours) {
   EXPECT_EQ(after.caller, before.caller);
   EXPECT_EQ(after.caller_fores, before.caller_fores);
   EXPECT_EQ(LocalRow(h, 25).substr(59, 9), "HOME=Help") << "the status rows are left alone";
+}
+
+// Every code 0-31 and 127 in a saved cell, as a screen file or the door's own drawing leaves
+// them. The caller gets each as the byte a screen file would have sent for it; the codes an ANSI
+// terminal acts on (NUL, BEL, BS, TAB, LF, VT, FF, CR, ESC) cannot be drawn there and come as a
+// blank in the cell's colours. The local screen gets the cells back exactly.
+TEST(ScreenRepaintTest, LowGlyphsGoAsTheirOwnBytesNeverAsControls) {
+  DoorHarness h;
+  Remote(h);
+  ClearScreen(h.ctx, kBlack);
+  for (int code = 0; code < 32; ++code)
+    h.local.memory.At(3, 2 * code + 1) = machine::Cell{static_cast<uint8_t>(code), 0x1E};
+  h.local.memory.At(3, 65) = machine::Cell{127, 0x1E};
+  h.local.memory.At(3, 66) = machine::Cell{'!', 0x1E};
+  h.local.memory.At(4, 1) = machine::Cell{27, 0x07};
+  h.local.memory.At(4, 2) = machine::Cell{'[', 0x07};
+  h.local.memory.At(4, 3) = machine::Cell{'2', 0x07};
+  h.local.memory.At(4, 4) = machine::Cell{'J', 0x07};
+  Display(h.ctx, "after", kLightGray, {.Row = 5, .Col = 1});
+  SavedScreen cells{};
+  screen::ScrSave(h.local, cells, 0, 1);
+  h.line.sent.clear();
+  ScreenRepaint(h.ctx, cells);
+
+  SavedScreen repainted{};
+  screen::ScrSave(h.local, repainted, 0, 1);
+  EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + 23 * 80, repainted.begin()))
+      << "the local screen gets the saved cells back";
+  testing::TerminalScreen caller;
+  caller.Feed(h.Sent());
+  EXPECT_EQ(caller.Bells(), 0);
+  const std::string unsafe("\0\a\b\t\n\v\f\r\x1b", 9);
+  for (int code = 0; code < 32; ++code) {
+    const bool drawable = unsafe.find(static_cast<char>(code)) == std::string::npos;
+    const char32_t shown = caller.Cell(3, 2 * code + 1).code;
+    EXPECT_EQ(shown, drawable ? machine::Cp437ToUnicode(static_cast<uint8_t>(code)) : U' ') << code;
+    EXPECT_EQ(caller.Cell(3, 2 * code + 1).fore, kYellow) << code;
+    EXPECT_EQ(caller.Cell(3, 2 * code + 1).back, kBlue) << code;
+  }
+  EXPECT_EQ(caller.Cell(3, 65).code, U'\u2302');
+  EXPECT_EQ(caller.Row(3).substr(65), "!") << "every cell in its place";
+  EXPECT_EQ(caller.Row(4), " [2J");
+  EXPECT_EQ(caller.Row(5), "after");
 }
 
 }  // namespace

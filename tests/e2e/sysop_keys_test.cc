@@ -31,13 +31,16 @@ long NowMs() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-// One call: the door in an 80 x 25 tmux session as the sysop's terminal, the caller on a pty
-// whose slave is QLWORK_COM1. The caller's side answers cursor-position requests like a terminal.
+// One call: the door in a tmux session (80 x 25 unless asked otherwise) as the sysop's terminal,
+// the caller on a pty whose slave is QLWORK_COM1. The caller's side answers cursor-position
+// requests like a terminal.
 class SysopSession {
  public:
-  explicit SysopSession(GameDir& dir) : tmux_(DoorCommand(dir, OpenCallerLine())) {}
+  explicit SysopSession(GameDir& dir, int columns = 80, int rows = 25)
+      : tmux_(DoorCommand(dir, OpenCallerLine()), columns, rows) {}
 
   // --- the sysop's side
+  void Resize(int columns, int rows) { tmux_.Resize(columns, rows); }
   void SendKey(const std::string& key) { tmux_.SendKey(key); }
   void SendText(const std::string& text) { tmux_.SendText(text); }
   std::string Pane() { return tmux_.Pane(); }
@@ -55,7 +58,7 @@ class SysopSession {
   std::string WaitForPaneText(const std::string& text) {
     return WaitForPane([&](const std::string& p) { return p.find(text) != std::string::npos; });
   }
-  // Row 1-25 of the pane, as wide as tmux shows it.
+  // Row 1-25 (or as many as the terminal has) of the pane, as wide as tmux shows it.
   std::string PaneRow(const std::string& pane, int row) {
     std::vector<std::string> lines = PaneLines(pane);
     return row <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(row - 1)] : "";
@@ -151,8 +154,24 @@ class SysopSession {
   TmuxSession tmux_;
 };
 
+// F8: the call ends normally.
+void BackToTheBbs(SysopSession& s) {
+  s.SendKey("F8");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 bool HasStatusLine(const std::string& pane) {
   return pane.find("HOME=Help") != std::string::npos;
+}
+
+bool BlankPane(const std::string& pane) {
+  return pane.find_first_not_of(" \n") == std::string::npos;
+}
+
+// The first question and the partial answer "ma" at the answer prompt (row 21, column 15).
+bool QuestionAndAnswerBack(const TerminalScreen& screen) {
+  return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
+         screen.Shows("What is the capital city of France?");
 }
 
 // Columns 71-73 of row 25: the minutes left.
@@ -264,11 +283,7 @@ TEST(SysopKeysTmuxTest, ChatBothWays) {
     return p.find("Sysop CHAT") == std::string::npos && p.find("ma") != std::string::npos;
   });
   EXPECT_EQ(pane.find("Sysop CHAT"), std::string::npos) << pane;
-  auto answer_back = [](const TerminalScreen& screen) {
-    return screen.Row(21).size() >= 16 && screen.Row(21).substr(14, 2) == "ma" &&
-           screen.Shows("What is the capital city of France?");
-  };
-  EXPECT_TRUE(s.WaitForCallerScreen(answer_back)) << s.Screen().Row(21);
+  EXPECT_TRUE(s.WaitForCallerScreen(QuestionAndAnswerBack)) << s.Screen().Row(21);
   // Still editable: the partial answer is taken back and the caller quits.
   s.Type("\b\bquit\r");
   ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
@@ -319,24 +334,202 @@ TEST(SysopKeysTmuxTest, F9SwitchesTheLocalDisplayOffAndOn) {
   dir.DropFile("DOOR.SYS");
   SysopSession s(dir);
   ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
-  std::string pane = s.WaitForPane(HasStatusLine);
-  EXPECT_NE(pane.find("to Continue"), std::string::npos) << pane;
+  const std::string before = s.WaitForPane(HasStatusLine);
+  EXPECT_NE(before.find("to Continue"), std::string::npos) << before;
 
-  auto blank = [](const std::string& p) { return p.find_first_not_of(" \n") == std::string::npos; };
   s.SendKey("F9");
-  pane = s.WaitForPane(blank);
-  EXPECT_TRUE(blank(pane)) << pane;
+  std::string pane = s.WaitForPane(BlankPane);
+  EXPECT_TRUE(BlankPane(pane)) << pane;
 
+  // On again, the call's screen shows whole, as it was kept meanwhile.
   s.SendKey("F9");
   pane = s.WaitForPane(HasStatusLine);
   EXPECT_TRUE(HasStatusLine(pane)) << pane;
-  for (int row = 1; row <= 23; ++row) EXPECT_EQ(s.PaneRow(pane, row), "") << pane;
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(s.PaneRow(pane, row), s.PaneRow(before, row)) << pane;
 
-  s.Type("\r");  // new output shows again
-  pane = s.WaitForPaneText("to Continue");
-  EXPECT_NE(pane.find("to Continue"), std::string::npos) << pane;
+  s.Type("\r");  // new output shows too
+  pane = s.WaitForPaneText("Type QUIT to stop for today.");
+  EXPECT_NE(pane.find("Type QUIT to stop for today."), std::string::npos) << pane;
   s.SendKey("F8");
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Rows 1-23 of a screen, cell by cell: the character shown and its colours.
+std::vector<std::string> CellsOf(const TerminalScreen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 23; ++row) {
+    std::ostringstream text;
+    for (int col = 1; col <= 80; ++col) {
+      const ScreenCell cell = screen.Cell(row, col);
+      text << std::hex << static_cast<uint32_t>(cell.code) << ":" << cell.fore << cell.back
+           << cell.blink << " ";
+    }
+    rows.push_back(text.str());
+  }
+  return rows;
+}
+
+// A question screen drawn with the PC's pictures below code 32 and DEL, as CP437 art has them.
+std::string ArtQuestionScreen() {
+  std::string art;
+  for (int code :
+       {1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
+    art += static_cast<char>(code);
+  return "\x1b[0m\x1b[2J\x1b[2;3H\x1b[1;33;44m" + art + "\x1b[0m\x1b[4;3H\x1b[0;36;40m\xc9\xcd" +
+         std::string(art.rbegin(), art.rend()) + "\xcd\xbb\x1b[5;3H\x1b[5;31;47m\x03\x03 hearts" +
+         "\x1b[0m\r\n";
+}
+
+// The repaint after a chat sends each saved cell as the byte that drew it, so the question screen
+// comes back on the caller's terminal as the screen file drew it.
+TEST(SysopKeysTmuxTest, AScreenOfLowGlyphsComesBackWholeAfterAChat) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  dir.Write("TIMEL.ANS", ArtQuestionScreen());
+  SysopSession s(dir);
+  s.ToFirstQuestion();
+  ASSERT_TRUE(s.WaitForCallerScreen([](const TerminalScreen& screen) {
+    return screen.Shows("What is the capital city of France?") &&
+           screen.Row(21).find("*****") != std::string::npos;
+  }));
+  ASSERT_EQ(s.Screen().Cell(2, 3).code, U'\u263A') << "the art arrived as pictures";
+  ASSERT_EQ(s.Screen().Cell(2, 26).code, U'\u2302');
+  const std::vector<std::string> before = CellsOf(s.Screen());
+  const std::string pane_before = s.WaitForPane([](const std::string& p) {
+    return p.find("What is the capital city of France?") != p.npos && p.find("*****") != p.npos;
+  });
+
+  s.SendKey("F10");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT active at 10:0")) << s.Received();
+  s.WaitForPaneText("Sysop CHAT active at 10:0");
+  s.SendKey("Escape");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT ended at 10:0")) << s.Received();
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 3));
+  const size_t repaint = s.Received().size();
+  s.Type("\r");
+  ASSERT_TRUE(s.WaitForCaller("\x1b[21;15f", repaint)) << "the cursor back at the prompt";
+  s.ServeCaller(200);
+  EXPECT_EQ(CellsOf(s.Screen()), before);
+  const std::string pane =
+      s.WaitForPane([](const std::string& p) { return p.find("Sysop CHAT") == std::string::npos; });
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(s.PaneRow(pane, row), s.PaneRow(pane_before, row)) << pane;
+  s.Type("quit\r");
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
+  s.Type("\r");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The screen model is kept while the local display is off, so the repaint after a chat gives the
+// caller the question back; on again, the sysop sees it whole too.
+TEST(SysopKeysTmuxTest, WithTheDisplayOffAChatGivesTheCallerTheQuestionBack) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  s.ToFirstQuestion();
+  s.Type("ma");
+  ASSERT_TRUE(s.WaitForCaller("ma"));
+  s.WaitForPane(HasStatusLine);
+  s.SendKey("F9");
+  ASSERT_TRUE(BlankPane(s.WaitForPane(BlankPane)));
+
+  s.SendKey("F10");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT active at 10:0")) << s.Received();
+  std::string pane = s.WaitForPaneText("Sysop CHAT active at 10:0");
+  EXPECT_TRUE(HasStatusLine(pane)) << "the chat always shows on the sysop's terminal\n" << pane;
+  s.SendKey("Escape");
+  ASSERT_TRUE(s.WaitForCaller("Sysop CHAT ended at 10:0")) << s.Received();
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 3));
+  s.Type("\r");
+  EXPECT_TRUE(s.WaitForCallerScreen(QuestionAndAnswerBack))
+      << ::testing::PrintToString(s.Screen().Rows());
+  pane = s.WaitForPane(BlankPane);
+  EXPECT_TRUE(BlankPane(pane)) << "the display is off again\n" << pane;
+
+  s.SendKey("F9");
+  pane = s.WaitForPane([](const std::string& p) {
+    return HasStatusLine(p) && p.find("What is the capital city of France?") != std::string::npos;
+  });
+  EXPECT_NE(pane.find("What is the capital city of France?"), std::string::npos) << pane;
+  EXPECT_NE(s.PaneRow(pane, 21).find("Answer:  ma"), std::string::npos) << pane;
+  s.Type("\b\bquit\r");
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 4)) << s.Received();
+  s.Type("\r");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The pane's last row and the one above it.
+bool StatusRowsAtTheBottom(SysopSession& s, const std::string& pane, int rows) {
+  return static_cast<int>(PaneLines(pane).size()) == rows &&
+         s.PaneRow(pane, rows).find("HOME=Help") != std::string::npos &&
+         s.PaneRow(pane, rows - 1).find("Nora Glassby") != std::string::npos;
+}
+
+// The status rows stay on the terminal's last two rows: a short terminal loses the top of the
+// call's screen, a larger one shows it at the top left.
+TEST(SysopKeysTmuxTest, TheStatusRowsAreTheLastTwoRowsOfAnyTerminal) {
+  struct Case {
+    int columns, rows;
+    int prompt_row;  // where the press-ENTER prompt of screen row 23 shows
+  } cases[] = {{80, 24, 22}, {100, 40, 23}};
+  for (const Case& c : cases) {
+    GameDir dir;
+    dir.DropFile("DOOR.SYS");
+    SysopSession s(dir, c.columns, c.rows);
+    ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+    const std::string pane =
+        s.WaitForPane([&](const std::string& p) { return StatusRowsAtTheBottom(s, p, c.rows); });
+    EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, c.rows)) << c.rows << "\n" << pane;
+    EXPECT_NE(s.PaneRow(pane, c.prompt_row).find("to Continue"), std::string::npos) << pane;
+    for (int row = c.prompt_row + 1; row < c.rows - 1; ++row)
+      EXPECT_EQ(s.PaneRow(pane, row), "") << row << "\n" << pane;
+    EXPECT_NE(s.Screen().Row(23).find("to Continue"), std::string::npos)
+        << "the caller's screen is the caller's as ever";
+    BackToTheBbs(s);
+  }
+}
+
+// A resize during the call is shown at once in the new size; below 80 x 3 the door says so once
+// and draws nothing (the keys still work) until the terminal is large enough again.
+TEST(SysopKeysTmuxTest, AResizeDuringTheCallRepaintsTheSysopsScreen) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  SysopSession s(dir);
+  ASSERT_TRUE(s.WaitForCallerNth(kPressEnter, 1));
+  auto at_bottom_of = [&](int rows) {
+    return [&s, rows](const std::string& p) { return StatusRowsAtTheBottom(s, p, rows); };
+  };
+  std::string pane = s.WaitForPane(at_bottom_of(25));
+  ASSERT_TRUE(StatusRowsAtTheBottom(s, pane, 25)) << pane;
+
+  s.Resize(100, 40);
+  pane = s.WaitForPane(at_bottom_of(40));
+  EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, 40)) << pane;
+  EXPECT_EQ(s.PaneRow(pane, 24), "") << "nothing left of the old status rows\n" << pane;
+  EXPECT_EQ(s.PaneRow(pane, 25), "") << pane;
+  EXPECT_NE(s.PaneRow(pane, 23).find("to Continue"), std::string::npos) << pane;
+
+  s.Resize(80, 24);
+  pane = s.WaitForPane(at_bottom_of(24));
+  EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, 24)) << pane;
+  EXPECT_NE(s.PaneRow(pane, 22).find("to Continue"), std::string::npos) << pane;
+
+  s.Resize(60, 20);
+  pane = s.WaitForPaneText("This terminal is too small");
+  EXPECT_EQ(s.PaneRow(pane, 1), "This terminal is too small for the door's screen (80 x 3 at")
+      << pane;
+  EXPECT_EQ(pane.find("HOME=Help"), std::string::npos) << pane;
+
+  s.Resize(80, 25);
+  pane = s.WaitForPane(at_bottom_of(25));
+  EXPECT_TRUE(StatusRowsAtTheBottom(s, pane, 25)) << pane;
+  EXPECT_EQ(pane.find("too small"), std::string::npos) << pane;
+  EXPECT_NE(s.PaneRow(pane, 23).find("to Continue"), std::string::npos) << pane;
+
+  s.Resize(70, 30);
+  s.WaitForPaneText("This terminal is too small");
+  BackToTheBbs(s);  // the sysop's keys count on a terminal too small to draw on
 }
 
 }  // namespace

@@ -48,6 +48,19 @@ class PollWaiterTest : public ::testing::Test {
     ResetHangupSignalForTests();
   }
   void Type(const char* bytes) { ASSERT_GT(write(pair_[1], bytes, strlen(bytes)), 0); }
+  // Waits while another process sends the door `signal_number` a moment later.
+  void WaitWhileSignalled(int signal_number) {
+    pid_t parent = getpid();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      usleep(100000);
+      kill(parent, signal_number);
+      _exit(0);
+    }
+    waiter_.WaitForInput(kForever);
+    waitpid(child, nullptr, 0);
+  }
 
   int pair_[2] = {-1, -1};
   std::unique_ptr<EndpointOpener> opener_ = MakeSystemEndpointOpener();
@@ -105,19 +118,29 @@ TEST_F(PollWaiterTest, ReturnsWhenTheCallerHangsUp) {
 }
 
 TEST_F(PollWaiterTest, ReturnsOnAHangupSignal) {
-  pid_t parent = getpid();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    usleep(100000);
-    kill(parent, SIGTERM);
-    _exit(0);
-  }
-  waiter_.WaitForInput(kForever);
-  waitpid(child, nullptr, 0);
+  WaitWhileSignalled(SIGTERM);
   EXPECT_TRUE(HangupSignalled());
   EXPECT_TRUE(line_.SerialCarrierLost());
   waiter_.WaitForInput(kForever);  // signalled before the wait: no wait at all
+}
+
+// A new size of the sysop's terminal ends the wait, so that the next frame shows it at once: one
+// during the wait, and one that came after the frame was shown but before the wait began.
+TEST_F(PollWaiterTest, ReturnsOnAResizeOfTheSysopsTerminal) {
+  InstallResizeSignal();
+  WaitWhileSignalled(SIGWINCH);
+  EXPECT_EQ(before_waits_, 1);
+
+  int frames = 0;
+  PollWaiter resized_after_the_frame(line_, keyboard_, [&] {
+    if (++frames == 1) raise(SIGWINCH);
+  });
+  resized_after_the_frame.WaitForInput(kForever);
+  EXPECT_EQ(frames, 1);
+  resized_after_the_frame.WaitForInput(20);  // shown now: the next wait is a wait again
+  EXPECT_EQ(frames, 2);
+  EXPECT_FALSE(HangupSignalled());
+  EXPECT_FALSE(line_.SerialCarrierLost()) << "a resize is no hang-up";
 }
 
 TEST(LineSignalsTest, HangupAndTerminateSetTheFlagAndPipeIsIgnored) {

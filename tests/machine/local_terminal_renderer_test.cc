@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "machine/cp437.h"
 #include "support/terminal_screen.h"
@@ -153,6 +154,143 @@ TEST(TerminalRendererTest, InvalidateRedrawsEverything) {
   TerminalScreen fresh;  // a terminal that was cleared meanwhile
   fresh.FeedUtf8(renderer.Frame(screen));
   ExpectSameScreen(screen, fresh, true);
+}
+
+// Rows 24 and 25 on the terminal's last two rows; rows 1-23 from its top down, their top cropped
+// on a short terminal; nothing below 80 x 3.
+TEST(ScreenPlacementTest, StatusRowsAtTheBottomTheTopCroppedWhenShort) {
+  struct Case {
+    int rows, cols;
+    bool fits;
+    int row1, row2, row23, row24, row25;
+  } cases[] = {
+      {25, 80, true, 1, 2, 23, 24, 25},  {24, 80, true, 0, 1, 22, 23, 24},
+      {3, 80, true, 0, 0, 1, 2, 3},      {40, 100, true, 1, 2, 23, 39, 40},
+      {26, 80, true, 1, 2, 23, 25, 26},  {2, 80, false, 0, 0, 0, 1, 2},
+      {25, 79, false, 1, 2, 23, 24, 25},
+  };
+  for (const Case& c : cases) {
+    const ScreenPlacement placement{c.rows, c.cols};
+    EXPECT_EQ(placement.Fits(), c.fits) << c.rows << "x" << c.cols;
+    EXPECT_EQ((std::vector<int>{placement.TerminalRow(1), placement.TerminalRow(2),
+                                placement.TerminalRow(23), placement.TerminalRow(24),
+                                placement.TerminalRow(25)}),
+              (std::vector<int>{c.row1, c.row2, c.row23, c.row24, c.row25}))
+        << c.rows << "x" << c.cols;
+  }
+}
+
+// Every screen row's own text, so that a terminal row shows which screen row it holds.
+void FillWithRowNames(LocalScreen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    screen.writer.SetCursor(row, 1);
+    screen.writer.SetColor(row % 15 + 1, row % 8);
+    screen.writer.Write("screen row " + std::to_string(row));
+  }
+}
+
+TEST(TerminalRendererTest, AnySizeOfTerminalShowsTheStatusRowsAtItsBottom) {
+  struct Case {
+    int rows, cols;
+  } cases[] = {{25, 80}, {24, 80}, {3, 80}, {40, 100}, {30, 132}};
+  for (const Case& c : cases) {
+    LocalScreen screen;
+    FillWithRowNames(screen);
+    screen.writer.SetCursor(23, 7);
+    TerminalRenderer renderer(true);
+    renderer.Resize(c.rows, c.cols);
+    TerminalScreen view(c.rows, c.cols);
+    view.FeedUtf8(renderer.Frame(screen));
+    const ScreenPlacement placement{c.rows, c.cols};
+    std::vector<std::string> expected(static_cast<size_t>(c.rows));
+    for (int row = 1; row <= 25; ++row)
+      if (int at = placement.TerminalRow(row); at != 0)
+        expected[static_cast<size_t>(at - 1)] = "screen row " + std::to_string(row);
+    EXPECT_EQ(view.Rows(), expected) << c.rows << "x" << c.cols;
+    EXPECT_EQ(view.Cell(c.rows, 1).fore_index, kAnsiOfPc[11 % 8] + 8) << "row 25's colours";
+    EXPECT_EQ(view.CursorRow(), placement.TerminalRow(23));
+    EXPECT_EQ(view.CursorColumn(), 7);
+    EXPECT_TRUE(view.CursorVisible());
+  }
+}
+
+TEST(TerminalRendererTest, ACursorOnACroppedRowIsHidden) {
+  LocalScreen screen;
+  screen.writer.SetCursor(1, 1);
+  TerminalRenderer renderer(true);
+  renderer.Resize(24, 80);
+  TerminalScreen view(24, 80);
+  view.FeedUtf8(renderer.Frame(screen));
+  EXPECT_FALSE(view.CursorVisible());
+  screen.writer.SetCursor(2, 1);
+  view.FeedUtf8(renderer.Frame(screen));
+  EXPECT_TRUE(view.CursorVisible());
+  EXPECT_EQ(view.CursorRow(), 1);
+}
+
+TEST(TerminalRendererTest, ANewSizeRedrawsEverythingInItsPlace) {
+  LocalScreen screen;
+  FillWithRowNames(screen);
+  TerminalRenderer renderer(true);
+  TerminalScreen view(25, 80);
+  view.FeedUtf8(renderer.Frame(screen));
+  renderer.Resize(25, 80);
+  EXPECT_EQ(renderer.Frame(screen), "") << "the same size changes nothing";
+  renderer.Resize(0, 0);
+  EXPECT_EQ(renderer.Frame(screen), "") << "a size not known is 80 x 25";
+
+  renderer.Resize(40, 100);
+  TerminalScreen larger(40, 100);
+  larger.FeedUtf8("\x1b[30;90Hleft over from before");  // a terminal that kept its old contents
+  larger.FeedUtf8(renderer.Frame(screen));
+  EXPECT_EQ(larger.Row(23), "screen row 23");
+  EXPECT_EQ(larger.Row(30), "") << "the rest of the terminal is cleared";
+  EXPECT_EQ(larger.Row(39), "screen row 24");
+  EXPECT_EQ(larger.Row(40), "screen row 25");
+}
+
+TEST(TerminalRendererTest, ATooSmallTerminalIsToldOnceAndThenLeftAlone) {
+  LocalScreen screen;
+  FillWithRowNames(screen);
+  TerminalRenderer renderer(true);
+  renderer.Resize(20, 60);
+  const std::string told = renderer.Frame(screen);
+  TerminalScreen view(20, 60);
+  view.FeedUtf8(told);
+  EXPECT_EQ(view.PaddedRow(1) + view.Row(2), std::string(TerminalRenderer::kTooSmall));
+  EXPECT_EQ(view.Row(3), "");
+  screen.memory.At(5, 5) = Cell{'x', 0x07};
+  screen.writer.Beep();
+  EXPECT_EQ(renderer.Frame(screen), "") << "nothing more, not even a bell";
+  renderer.Resize(2, 80);
+  EXPECT_EQ(renderer.Frame(screen), "");
+
+  renderer.Resize(25, 80);
+  TerminalScreen fits;
+  fits.FeedUtf8(renderer.Frame(screen));
+  ExpectSameScreen(screen, fits, true);
+  EXPECT_EQ(fits.Bells(), 0);
+  renderer.Resize(10, 79);
+  EXPECT_EQ(renderer.Frame(screen).find(TerminalRenderer::kTooSmall), 11u) << "told again";
+}
+
+// Hidden (F9), the terminal shows a blank screen without a cursor; shown again, the model whole.
+TEST(TerminalRendererTest, AScreenNotShownIsBlankUntilShownAgain) {
+  LocalScreen screen;
+  FillWithRowNames(screen);
+  TerminalRenderer renderer(true);
+  TerminalScreen view;
+  view.FeedUtf8(renderer.Frame(screen));
+  screen.shown = false;
+  view.FeedUtf8(renderer.Frame(screen));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(view.Row(row), "") << row;
+  EXPECT_FALSE(view.CursorVisible());
+  screen.writer.SetCursor(9, 9);
+  screen.writer.Write("kept");
+  screen.shown = true;
+  view.FeedUtf8(renderer.Frame(screen));
+  ExpectSameScreen(screen, view, true);
+  EXPECT_TRUE(view.CursorVisible());
 }
 
 TEST(TerminalRendererTest, Utf8IsTakenFromTheLocale) {

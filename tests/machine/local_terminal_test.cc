@@ -175,6 +175,31 @@ TEST_F(LocalTerminalTest, PresentShowsTheModelAndThenOnlyChanges) {
   EXPECT_EQ(view.PaddedRow(5).substr(0, 2), "x ");
 }
 
+// The terminal's size is asked at every frame: a new one is drawn whole at the next.
+TEST_F(LocalTerminalTest, PresentFollowsTheTerminalsSize) {
+  auto set_size = [&](unsigned short rows, unsigned short cols) {
+    winsize size{rows, cols, 0, 0};
+    ASSERT_EQ(ioctl(pty_.slave(), TIOCSWINSZ, &size), 0);
+  };
+  set_size(24, 80);
+  auto terminal = LocalTerminal::Open({});
+  pty_.Drain();
+  LocalScreen screen;
+  screen.writer.SetCursor(24, 1);
+  screen.writer.Write("status row");
+  terminal->Present(screen);
+  TerminalScreen short_view(24, 80);
+  short_view.FeedUtf8(pty_.Drain());
+  EXPECT_EQ(short_view.Row(23), "status row");
+
+  set_size(30, 90);
+  terminal->Present(screen);
+  TerminalScreen tall_view(30, 90);
+  tall_view.FeedUtf8(pty_.Drain());
+  EXPECT_EQ(tall_view.Row(29), "status row");
+  EXPECT_EQ(tall_view.Row(23), "");
+}
+
 TEST_F(LocalTerminalTest, KeysArriveDecoded) {
   auto terminal = LocalTerminal::Open({});
   TerminalKeyboard keyboard(*terminal);

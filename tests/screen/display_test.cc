@@ -193,12 +193,15 @@ TEST(DisplayTest, LocalCallSendsNothingButShowsTheText) {
   EXPECT_EQ(h.cursor.CursorCol, 1);
 }
 
-TEST(DisplayTest, HiddenLocalScreenStaysUntouched) {
+// The sysop's terminal does not show it (F9), but the model keeps the call's screen.
+TEST(DisplayTest, HiddenLocalScreenIsStillKeptInTheModel) {
   ScreenHarness h;
   h.call.LocalScreen = 0;
-  Display(h.ctx, "remote", kLightGray, {.Row = 2, .Col = 3});
-  EXPECT_EQ(h.TakeSent(), "\x1b[2;3f\x1b[0;37;40mremote\x1b[0m");
-  EXPECT_EQ(h.LocalRow(2), std::string(80, ' '));
+  Display(h.ctx, "remote", kLightGray, {.Row = 2, .Col = 3, .NewLine = 1});
+  EXPECT_EQ(h.TakeSent(), "\x1b[2;3f\x1b[0;37;40mremote\x1b[0m\r\n");
+  EXPECT_EQ(h.LocalRow(2), "  remote" + std::string(72, ' '));
+  EXPECT_EQ(h.local.writer.Row(), 3);
+  EXPECT_EQ(h.local.writer.Col(), 1);
 }
 
 TEST(DisplayTest, LiteralNextLeavesPairsUncolouredOnceAndIsCleared) {

@@ -58,15 +58,19 @@ TEST(ClearScreenTest, ClearsTheSysopsTextRowsAndRedrawsTheStatusLine) {
   }
 }
 
-TEST(ClearScreenTest, LeavesAHiddenSysopScreenAndALocalLineAlone) {
+// Hidden (F9), the model still follows the call's screen; the sysop's rows are not drawn.
+TEST(ClearScreenTest, HiddenSysopScreenKeepsTheModelAndALocalLineSendsNothing) {
   ScreenHarness h;
   h.call.LocalScreen = 0;
   h.call.LocalMode = 1;
   FillLocalRows(h, 1, 25, '#');
   ClearScreen(h.ctx, kBlack);
   EXPECT_EQ(h.TakeSent(), "");
-  EXPECT_EQ(h.LocalRow(1), std::string(80, '#'));
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(h.LocalRow(row), std::string(80, ' ')) << row;
   EXPECT_EQ(h.LocalRow(24), std::string(80, '#'));
+  EXPECT_EQ(h.local.writer.Row(), 1);
+  EXPECT_EQ(h.local.writer.Col(), 1);
+  EXPECT_EQ(h.local.writer.WindowBottom(), 23);
 }
 
 TEST(ClrMolTest, BlanksARunThatEndsBeforeColumn80) {

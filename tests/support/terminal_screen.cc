@@ -25,6 +25,27 @@ constexpr std::array<uint16_t, 128> kHighHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The CP437 pictures of codes 1-31, which a BBS terminal shows for the control bytes it does not
+// act on.
+constexpr std::array<uint16_t, 32> kLowPictures = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr uint16_t kHousePicture = 0x2302;  // code 127
+
+// NUL, BEL, BS, TAB, LF, VT, FF, CR and ESC are acted on; every other code below 32, and 127,
+// shows as its picture.
+bool ShownAsPicture(unsigned char byte) {
+  return (byte >= 1 && byte <= 6) || (byte >= 14 && byte <= 31 && byte != 27) || byte == 127;
+}
+
+uint32_t Cp437Code(unsigned char byte) {
+  if (byte >= 0x80) return kHighHalf[byte - 0x80];
+  if (!ShownAsPicture(byte)) return byte;
+  return byte == 127 ? kHousePicture : kLowPictures[byte];
+}
+
 // ANSI colour order (red = 1) to PC order (red = 4).
 constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -44,10 +65,7 @@ void AppendUtf8(std::string& out, uint32_t code) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    AppendUtf8(out, byte < 0x80 ? byte : kHighHalf[byte - 0x80]);
-  }
+  for (char c : bytes) AppendUtf8(out, Cp437Code(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -100,7 +118,8 @@ struct TerminalScreen::Events {
   }
 };
 
-TerminalScreen::TerminalScreen() : vterm_(vterm_new(kRows, kColumns)) {
+TerminalScreen::TerminalScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &Events::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
@@ -150,7 +169,7 @@ ScreenCell TerminalScreen::Cell(int row, int column) const {
 
 std::string TerminalScreen::PaddedRow(int row) const {
   std::string text;
-  for (int column = 1; column <= kColumns; ++column) text += Cell(row, column).byte;
+  for (int column = 1; column <= columns_; ++column) text += Cell(row, column).byte;
   return text;
 }
 
@@ -162,12 +181,12 @@ std::string TerminalScreen::Row(int row) const {
 
 std::vector<std::string> TerminalScreen::Rows() const {
   std::vector<std::string> rows;
-  for (int row = 1; row <= kRows; ++row) rows.push_back(Row(row));
+  for (int row = 1; row <= rows_; ++row) rows.push_back(Row(row));
   return rows;
 }
 
 bool TerminalScreen::Shows(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     if (Row(row).find(text) != std::string::npos) return true;
   }
   return false;

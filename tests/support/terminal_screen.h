@@ -1,8 +1,8 @@
 #pragma once
-// A terminal as the one who sits at it sees it: an 80 x 25 ANSI screen (libvterm) fed with the
-// bytes a program sent it, read back as row texts and cells in the PC's CP437 bytes and colours,
-// with the cursor and the bells. It stands for the caller's terminal (the end-to-end and screen
-// tests) and for the sysop's (the local terminal's tests).
+// A terminal as the one who sits at it sees it: an ANSI screen (libvterm, 80 x 25 by default) fed
+// with the bytes a program sent it, read back as row texts and cells in the PC's CP437 bytes and
+// colours, with the cursor and the bells. It stands for the caller's terminal (the end-to-end and
+// screen tests) and for the sysop's (the local terminal's tests).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,14 +30,17 @@ class TerminalScreen {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  TerminalScreen();
+  // A terminal of another size for the tests of the sysop's terminal.
+  explicit TerminalScreen(int rows = kRows, int columns = kColumns);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // The door's bytes (ANSI sequences and text, CP437 or, on a UTF-8 terminal, UTF-8) as they
-  // arrived on the line. `answer` gets what the terminal would send back to a cursor-position
-  // request (ESC [ row ; col R), at the moment the request is interpreted.
+  // arrived on the line, shown as a BBS terminal shows them: NUL, BEL, BS, TAB, LF, VT, FF, CR and
+  // ESC act, every other byte is a CP437 picture (1-6, 14-26, 28-31 and 127 included). `answer`
+  // gets what the terminal would send back to a cursor-position request (ESC [ row ; col R), at
+  // the moment the request is interpreted.
   void Feed(std::string_view bytes, const std::function<void(const std::string&)>& answer = {});
   // A terminal of today that reads its bytes as UTF-8 (a CP437 byte above 127 then shows as
   // nothing or as U+FFFD, as it would there), instead of one that shows the PC's characters.
@@ -62,6 +65,7 @@ class TerminalScreen {
 
   void Write(std::string_view utf8, const std::function<void(const std::string&)>& answer);
 
+  int rows_, columns_;
   VTerm* vterm_;
   VTermScreen* screen_;
   std::string output_;

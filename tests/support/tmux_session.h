@@ -1,6 +1,7 @@
 #pragma once
 // A real terminal for end-to-end tests of the sysop's side: one private tmux server with one
-// 80 x 25 session running a command, typed into with send-keys and read with capture-pane.
+// session (80 x 25 unless asked otherwise) running a command, typed into with send-keys, read with
+// capture-pane and resized with resize-window.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,10 @@ inline std::vector<std::string> PaneLines(const std::string& pane) {
 
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& command) : socket_(dir_ / "tmux.sock") {
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "mq", command});
+  explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25)
+      : socket_(dir_ / "tmux.sock") {
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y",
+          std::to_string(rows), "-s", "mq", command});
   }
   ~TmuxSession() { Tmux({"kill-server"}); }
   TmuxSession(const TmuxSession&) = delete;
@@ -84,6 +87,10 @@ class TmuxSession {
   }
   void SendKey(const std::string& key) { Tmux({"send-keys", "-t", "mq", key}); }
   void SendText(const std::string& text) { Tmux({"send-keys", "-t", "mq", "-l", text}); }
+  // The terminal gets a new size, and the program in it SIGWINCH.
+  void Resize(int columns, int rows) {
+    Tmux({"resize-window", "-t", "mq", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  }
   const ScratchDir& dir() const { return dir_; }
 
  private:
