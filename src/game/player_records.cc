@@ -17,6 +17,7 @@ using machine::Failure;
 namespace err = machine::err;
 
 const std::string kName(kPlayerFileName);
+constexpr char kCtrlZ = 26;
 
 [[noreturn]] void ThrowCutShort(const std::string& what) {
   throw Failure(err::kInputPastEnd, 0, kName + " is cut short: " + what);
@@ -70,33 +71,37 @@ class StatusLines {
   size_t used_ = 0;
 };
 
-// Reads the records item by item, with the one or two items read ahead while looking for the
-// start of the next record.
-class Parser {
+// Reads one record from the front of a piece of the file, item by item. The items read ahead
+// while looking for the start of the next record are read again from the bytes. When more of the
+// file follows the piece and the reading met the piece's end, the record may go on past it:
+// ran_out() says so, and the record is read again from a longer piece.
+class RecordParser {
  public:
-  explicit Parser(std::string_view bytes) : reader_(bytes, kName) {}
+  RecordParser(std::string_view piece, bool more_follows) : reader_(piece, kName, more_follows) {}
 
-  std::vector<PlayerRecord> Records() {
-    std::vector<PlayerRecord> records;
-    while (std::optional<std::string_view> name = NextText()) records.push_back(Record(*name));
-    return records;
-  }
-
- private:
-  [[noreturn]] static void ThrowIncomplete() { ThrowCutShort("its last line is incomplete"); }
-
-  PlayerRecord Record(std::string_view name) {
-    PlayerRecord record;
-    record.Name = name;
+  // False when no record is left.
+  bool Read(PlayerRecord& record, size_t status_hint) {
+    std::optional<std::string_view> name = NextText();
+    if (!name) return false;
+    record.Name = *name;
     record.Date = HeaderText(record, "date");
     record.DayCount = DayCount(record);
     record.ReservedText = HeaderText(record, "reserved text");
-    record.Statuses.reserve(last_status_count_);
+    record.Statuses.clear();
+    record.Statuses.reserve(status_hint);
     ReadStatuses(record);
-    last_status_count_ = record.Statuses.size();
-    if (record.Statuses.empty()) ThrowCutShort("the record of " + Quoted(name) + " has no status");
-    return record;
+    if (record.Statuses.empty()) {
+      ThrowCutShort("the record of " + Quoted(record.Name) + " has no status");
+    }
+    return true;
   }
+
+  bool ran_out() const { return reader_.ran_out(); }
+  // The bytes of the piece up to the start of the next record.
+  size_t consumed() const { return reader_.position(); }
+
+ private:
+  [[noreturn]] static void ThrowIncomplete() { ThrowCutShort("its last line is incomplete"); }
 
   std::string HeaderText(const PlayerRecord& record, const char* item) {
     std::optional<std::string_view> text = NextText();
@@ -104,7 +109,6 @@ class Parser {
     return std::string(*text);
   }
 
-  // Nothing is read ahead here: the date was the last item taken.
   int16_t DayCount(const PlayerRecord& record) {
     if (reader_.AtEnd()) {
       ThrowCutShort("the record of " + Quoted(record.Name) + " ends before its day count");
@@ -120,31 +124,31 @@ class Parser {
     return static_cast<int16_t>(*whole);
   }
 
+  // The statuses run up to an item that is not a status, or up to a status followed by a
+  // date-shaped item: the name and date of the next record, which are left to be read again.
   void ReadStatuses(PlayerRecord& record) {
-    while (TakeWrittenStatus(record)) {
-    }
-    while (std::optional<std::string_view> item = NextText()) {
-      std::optional<Status> status = StatusOfText(*item);
-      if (!status) {
-        PutBack(*item);
-        return;
-      }
-      std::optional<std::string_view> follower = NextText();
-      if (follower) PutBack(*follower);
-      if (follower && IsDateShaped(*follower)) {
-        PutBack(*item);
-        return;
-      }
-      record.Statuses.push_back(*status);
+    for (;;) {
       while (TakeWrittenStatus(record)) {
       }
+      size_t item_start = reader_.position();
+      std::optional<std::string_view> item = NextText();
+      if (!item) return;
+      std::optional<Status> status = StatusOfText(*item);
+      size_t item_end = reader_.position();
+      std::optional<std::string_view> follower;
+      if (status) follower = NextText();
+      if (!status || (follower && IsDateShaped(*follower))) {
+        reader_.Rewind(item_start);
+        return;
+      }
+      reader_.Rewind(item_end);
+      record.Statuses.push_back(*status);
     }
   }
 
   // The bulk of a file: a status line as the game writes it, followed by a quoted item that
   // cannot be a date. Taking the line at once reads it as the item by item reading above would.
   bool TakeWrittenStatus(PlayerRecord& record) {
-    if (ahead_count_ != 0) return false;
     std::string_view rest = reader_.Rest();
     if (rest.size() < 2 || rest[0] != '"') return false;
     Status status = rest[1] == 'C'   ? Status::kCorrect
@@ -159,26 +163,66 @@ class Parser {
   }
 
   std::optional<std::string_view> NextText() {
-    if (ahead_count_ > 0) return ahead_[--ahead_count_];
     if (reader_.AtEnd()) return std::nullopt;
     std::string_view item = reader_.ReadText();
     if (reader_.quote_left_open()) ThrowIncomplete();
     return item;
   }
 
-  // Items come back in the reverse order of their putting back.
-  void PutBack(std::string_view item) { ahead_[ahead_count_++] = item; }
-
   ItemReader reader_;
-  std::string_view ahead_[2];
-  int ahead_count_ = 0;
-  size_t last_status_count_ = 0;  // records mostly have as many statuses as the one before
 };
 
 }  // namespace
 
+PlayerFileSource BytesSource(std::string_view bytes, size_t piece) {
+  return [bytes, piece](std::string& out, size_t most) mutable {
+    if (bytes.empty()) return false;
+    std::string_view next = bytes.substr(0, std::min(piece, most));
+    out.append(next);
+    bytes.remove_prefix(next.size());
+    return true;
+  };
+}
+
+bool PlayerFileReader::Next(PlayerRecord& record) {
+  for (;;) {
+    RecordParser parser(std::string_view(window_).substr(start_), !at_end_);
+    try {
+      bool read = parser.Read(record, status_hint_);
+      if (!parser.ran_out()) {
+        start_ += parser.consumed();
+        if (read) status_hint_ = record.Statuses.size();
+        return read;
+      }
+    } catch (const Failure&) {
+      // What was read past the end of the piece may be whole in the file.
+      if (!parser.ran_out()) throw;
+    }
+    ReadMore();
+  }
+}
+
+// The bytes before the record being read go; a record longer than a piece gets as many bytes
+// again as it has, so that it is read again only a few times however long it is.
+void PlayerFileReader::ReadMore() {
+  window_.erase(0, start_);
+  start_ = 0;
+  size_t before = window_.size();
+  at_end_ = !source_(window_, std::max(kPiece, before));
+  size_t ctrl_z = window_.find(kCtrlZ, before);
+  if (ctrl_z != std::string::npos) {
+    window_.resize(ctrl_z);
+    at_end_ = true;
+  }
+  largest_window_ = std::max(largest_window_, window_.capacity());
+}
+
 std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes) {
-  return Parser(bytes).Records();
+  PlayerFileReader reader(BytesSource(bytes));
+  std::vector<PlayerRecord> records;
+  PlayerRecord record;
+  while (reader.Next(record)) records.push_back(record);
+  return records;
 }
 
 void AppendPlayerRecord(std::string& out, const PlayerRecord& record, int question_count) {

@@ -162,6 +162,73 @@ TEST(PlayerRecordsTest, AFileCutAtAnyLengthFailsOrReadsAsItsBeginning) {
   }
 }
 
+// The records of a reader over `bytes` handed out `piece` bytes at a time, or the message of
+// the failure that ends the reading.
+std::string ReadInPieces(const std::string& bytes, size_t piece) {
+  PlayerFileReader reader(BytesSource(bytes, piece));
+  std::string read;
+  try {
+    PlayerRecord record;
+    while (reader.Next(record)) read += SerializePlayerFile({record}, 3) + "|";
+  } catch (const machine::Failure& failure) {
+    read += failure.what();
+  }
+  return read;
+}
+
+// Records and failures do not depend on where the pieces of the file end.
+TEST(PlayerRecordsTest, AFileReadInPiecesOfAnySizeReadsAsAWhole) {
+  const std::string a = Record("A", "12-21-2026", 1, {"C", "I"});
+  const std::vector<std::string> files = {
+      a + Record("B", "12-20-2026", 10, {"I", "", ""}, "x, y") + Record("", "01-01-2027", 2, {""}),
+      Record("Old Timer", "11-02-2026", 3, {"C"}) + Record("CORRECT", "12-21-2026", 4, {"", "C"}),
+      "  \r\n\"A\",\"12-21-2026\" , 3 ,\"\",CORRECT,\"INCORRECT\"\r\n\"\"",
+      a + "\x1a" + Record("After", "12-21-2026", 1, {"C"}),
+      a.substr(0, a.size() - 2),
+      a + "\"B\"\r\n\"12-2",
+      a + "\"CORR",
+      a + Record("B", "12-21-2026", 0, {}) + a,
+      "\"A\"\r\n\"12-21-2026\"\r\n40000\r\n\"\"\r\n\"CORRECT\"\r\n",
+  };
+  for (const std::string& bytes : files) {
+    const std::string whole = ReadInPieces(bytes, bytes.size() + 1);
+    for (size_t piece = 1; piece <= bytes.size(); ++piece) {
+      EXPECT_EQ(ReadInPieces(bytes, piece), whole) << "pieces of " << piece << " of " << bytes;
+    }
+  }
+}
+
+// However large the file, the reader holds the record it reads and a piece of the file; a
+// record longer than a piece is held whole, but no more than that.
+TEST(PlayerRecordsTest, TheReaderHoldsARecordAndAPieceWhateverTheFileSize) {
+  const std::vector<std::string> statuses(1000, "C");
+  std::string record = Record("Player", "12-21-2026", 1, statuses);
+  std::string bytes;
+  while (bytes.size() < 4 * PlayerFileReader::kPiece) bytes += record;
+  const std::vector<std::string> many_statuses(PlayerFileReader::kPiece / 4, "I");
+  const std::string long_record = Record("Long", "12-21-2026", 1, many_statuses);
+  ASSERT_GT(long_record.size(), 2 * PlayerFileReader::kPiece);
+  const size_t count = bytes.size() / record.size();
+  struct Row {
+    const char* what;
+    std::string bytes;
+    size_t records, longest_record;
+  } rows[] = {
+      {"records of 1,000 statuses", bytes, count, record.size()},
+      {"and one longer than a piece", bytes + long_record + bytes, 2 * count + 1,
+       long_record.size()},
+  };
+  for (const Row& row : rows) {
+    PlayerFileReader reader(BytesSource(row.bytes));
+    PlayerRecord read;
+    size_t records = 0;
+    while (reader.Next(read)) ++records;
+    EXPECT_EQ(records, row.records) << row.what;
+    EXPECT_LE(reader.largest_window(), 2 * (PlayerFileReader::kPiece + row.longest_record))
+        << row.what << ": " << reader.largest_window() << " bytes held of " << row.bytes.size();
+  }
+}
+
 TEST(PlayerRecordsTest, RecognisesStatusesAndDates) {
   EXPECT_EQ(StatusOfText("CORRECT"), S::kCorrect);
   EXPECT_EQ(StatusOfText("INCORRECT"), S::kIncorrect);

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "fakes/fake_clock.h"
 #include "machine/failure.h"
@@ -91,6 +93,51 @@ TEST(ReadFileBytesTest, ReadsEveryByteAndTellsMissingApart) {
   EXPECT_EQ(ReadFileBytes(dir / "MISSING.DAT"), std::nullopt);
   EXPECT_EQ(ReadFileBytes(dir / "A.DAT/X"), std::nullopt);
   EXPECT_EQ(FailureNumberOf([&] { ReadFileBytes(dir.path()); }), err::kPathFileAccessError);
+}
+
+TEST(FileReaderTest, ReadsThePiecesInOrderToTheEnd) {
+  ScratchDir dir;
+  std::string bytes("line\r\n\0\xff\x1a", 9);
+  WriteFile(dir / "A.DAT", bytes);
+  std::optional<FileReader> file = FileReader::Open(dir / "A.DAT");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->size_at_open(), 9);
+  std::string read = "kept";
+  std::vector<size_t> sizes;
+  while (file->ReadInto(read, 4)) sizes.push_back(read.size());
+  EXPECT_EQ(read, "kept" + bytes);
+  EXPECT_EQ(sizes, (std::vector<size_t>{8, 12, 13}));
+  EXPECT_FALSE(file->ReadInto(read, 4)) << "the end stays the end";
+  EXPECT_EQ(read, "kept" + bytes);
+  EXPECT_FALSE(FileReader::Open(dir / "MISSING.DAT").has_value());
+  std::optional<FileReader> directory = FileReader::Open(dir.path());
+  ASSERT_TRUE(directory.has_value());
+  EXPECT_EQ(FailureNumberOf([&] { directory->ReadInto(read, 4); }), err::kPathFileAccessError);
+  EXPECT_EQ(read, "kept" + bytes);
+}
+
+TEST(FileReplacerTest, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted) {
+  ScratchDir dir;
+  std::string path = dir / "PLAYER.DAT";
+  WriteFile(path, "old");
+  chmod(path.c_str(), 0640);
+  {
+    FileReplacer abandoned(path);
+    abandoned.Write("never ");
+    abandoned.Write("seen");
+    EXPECT_EQ(EntryCount(dir.path()), 2) << "the new file stands beside the old one";
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(EntryCount(dir.path()), 1) << "the abandoned file was left behind";
+  FileReplacer replacer(path);
+  replacer.Write("new ");
+  replacer.Write("");
+  replacer.Write("contents");
+  EXPECT_EQ(ReadFile(path), "old");
+  replacer.Commit();
+  EXPECT_EQ(ReadFile(path), "new contents");
+  EXPECT_EQ(ModeOf(path), 0640);
+  EXPECT_EQ(EntryCount(dir.path()), 1);
 }
 
 TEST(FileSizeTest, GivesTheLengthOrMinusOne) {
