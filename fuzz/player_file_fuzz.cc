@@ -33,7 +33,13 @@ std::string ReadInPieces(std::string_view bytes, size_t piece, int count) {
   std::string read;
   try {
     PlayerRecord record;
-    while (reader.Next(record)) mq::game::AppendPlayerRecord(read, record, count);
+    while (reader.Next(record)) {
+      mq::game::AppendPlayerRecord(read, record, count);
+      // A record copied as it stands must be what writing it gives.
+      std::string written;
+      mq::game::AppendPlayerRecord(written, record, static_cast<int>(record.Statuses.size()));
+      if (!reader.written_form().empty() && reader.written_form() != written) __builtin_trap();
+    }
   } catch (const mq::machine::Failure& failure) {
     read += failure.what();
   }

@@ -71,16 +71,20 @@ class StatusLines {
   size_t used_ = 0;
 };
 
+}  // namespace
+
 // Reads one record from the front of a piece of the file, item by item. The items read ahead
 // while looking for the start of the next record are read again from the bytes. When more of the
 // file follows the piece and the reading met the piece's end, the record may go on past it:
 // ran_out() says so, and the record is read again from a longer piece.
 class RecordParser {
  public:
-  RecordParser(std::string_view piece, bool more_follows) : reader_(piece, kName, more_follows) {}
+  RecordParser(std::string_view piece, bool more_follows)
+      : piece_(piece), reader_(piece, kName, more_follows) {}
 
   // False when no record is left.
   bool Read(PlayerRecord& record, size_t status_hint) {
+    size_t start = reader_.position();
     std::optional<std::string_view> name = NextText();
     if (!name) return false;
     record.Name = *name;
@@ -89,24 +93,43 @@ class RecordParser {
     record.ReservedText = HeaderText(record, "reserved text");
     record.Statuses.clear();
     record.Statuses.reserve(status_hint);
+    written_lines_ = written_bytes_ = 0;
     ReadStatuses(record);
     if (record.Statuses.empty()) {
       ThrowCutShort("the record of " + Quoted(record.Name) + " has no status");
     }
+    written_form_ = WrittenForm(record, piece_.substr(start, consumed() - start));
     return true;
   }
 
   bool ran_out() const { return reader_.ran_out(); }
   // The bytes of the piece up to the start of the next record.
   size_t consumed() const { return reader_.position(); }
+  // The bytes of the record read last when they are what AppendPlayerRecord writes for it with
+  // the statuses it has; else empty.
+  std::string_view written_form() const { return written_form_; }
 
  private:
   [[noreturn]] static void ThrowIncomplete() { ThrowCutShort("its last line is incomplete"); }
 
-  std::string HeaderText(const PlayerRecord& record, const char* item) {
+  std::string_view HeaderText(const PlayerRecord& record, const char* item) {
     std::optional<std::string_view> text = NextText();
     if (!text) ThrowCutShort("the record of " + Quoted(record.Name) + " ends before its " + item);
-    return std::string(*text);
+    return *text;
+  }
+
+  // Every status was a line as the game writes it (see TakeWrittenStatuses): the bytes are the
+  // written form when they begin with the header as written and hold nothing besides.
+  std::string_view WrittenForm(const PlayerRecord& record, std::string_view bytes) {
+    if (written_lines_ != record.Statuses.size()) return {};
+    header_.clear();
+    ItemWriter writer(header_);
+    writer.WriteText(record.Name);
+    writer.WriteText(record.Date);
+    writer.WriteNumber(record.DayCount);
+    writer.WriteText(record.ReservedText);
+    if (bytes.size() != header_.size() + written_bytes_ || !bytes.starts_with(header_)) return {};
+    return bytes;
   }
 
   int16_t DayCount(const PlayerRecord& record) {
@@ -128,8 +151,7 @@ class RecordParser {
   // date-shaped item: the name and date of the next record, which are left to be read again.
   void ReadStatuses(PlayerRecord& record) {
     for (;;) {
-      while (TakeWrittenStatus(record)) {
-      }
+      TakeWrittenStatuses(record);
       size_t item_start = reader_.position();
       std::optional<std::string_view> item = NextText();
       if (!item) return;
@@ -143,23 +165,102 @@ class RecordParser {
       }
       reader_.Rewind(item_end);
       record.Statuses.push_back(*status);
+      // TakeWrittenStatuses left the reading at the item itself.
+      std::string_view line = StatusLine(*status);
+      if (piece_.substr(item_start).starts_with(line)) {
+        ++written_lines_;
+        written_bytes_ += line.size();
+      }
     }
   }
 
-  // The bulk of a file: a status line as the game writes it, followed by a quoted item that
-  // cannot be a date. Taking the line at once reads it as the item by item reading above would.
-  bool TakeWrittenStatus(PlayerRecord& record) {
+  // The bulk of a file: status lines as the game writes them, each followed by a quoted item
+  // that cannot be a date. Taking them at once reads them as the item by item reading above
+  // would.
+  void TakeWrittenStatuses(PlayerRecord& record) {
     std::string_view rest = reader_.Rest();
-    if (rest.size() < 2 || rest[0] != '"') return false;
-    Status status = rest[1] == 'C'   ? Status::kCorrect
-                    : rest[1] == 'I' ? Status::kIncorrect
-                                     : Status::kUnanswered;
-    std::string_view line = StatusLine(status);
-    if (rest.size() < line.size() + 2 || rest.substr(0, line.size()) != line) return false;
-    if (rest[line.size()] != '"' || IsDigit(rest[line.size() + 1])) return false;
-    reader_.Skip(line.size());
-    record.Statuses.push_back(status);
-    return true;
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size();
+    const char* at = begin;
+    // Collected in a local block first: a store through the vector would make the compiler read
+    // the vector's own pointers again after every status.
+    Status block[512];
+    size_t in_block = 0;
+    for (;;) {
+      Status status{};
+      size_t length = end - at >= kLookAhead
+                          ? LineAt(at, status)
+                          : WrittenStatusLength(std::string_view(at, end - at), status);
+      if (length == 0) break;
+      block[in_block++] = status;
+      at += length;
+      if (in_block == std::size(block)) {
+        record.Statuses.insert(record.Statuses.end(), block, block + in_block);
+        written_lines_ += in_block;
+        in_block = 0;
+      }
+    }
+    record.Statuses.insert(record.Statuses.end(), block, block + in_block);
+    written_lines_ += in_block;
+    size_t taken = static_cast<size_t>(at - begin);
+    written_bytes_ += taken;
+    reader_.Skip(taken);
+  }
+
+  // The longest status line and the two bytes after it that LineAt reads.
+  static constexpr ptrdiff_t kLookAhead = 15;
+
+  // As WrittenStatusLength, with at least kLookAhead bytes at `at`.
+  static size_t LineAt(const char* at, Status& status) {
+    size_t length = 0;
+    if (std::memcmp(at, "\"\"\r\n", 4) == 0) {
+      length = 4;
+      status = Status::kUnanswered;
+    } else if (std::memcmp(at, "\"CORRECT\"\r\n", 11) == 0) {
+      length = 11;
+      status = Status::kCorrect;
+    } else if (std::memcmp(at, "\"INCORRECT\"\r\n", 13) == 0) {
+      length = 13;
+      status = Status::kIncorrect;
+    } else {
+      return 0;
+    }
+    if (at[length] != '"' || IsDigit(at[length + 1])) return 0;
+    return length;
+  }
+
+  // The length of the status line at the front of `rest` when it is written as the game writes
+  // it and followed by a quoted item that cannot be a date; else 0.
+  static size_t WrittenStatusLength(std::string_view rest, Status& status) {
+    if (rest.size() < 2 || rest[0] != '"') return 0;
+    size_t length = 0;
+    switch (rest[1]) {
+      case 'C':
+        length = LineLength(rest, "\"CORRECT\"\r\n");
+        status = Status::kCorrect;
+        break;
+      case 'I':
+        length = LineLength(rest, "\"INCORRECT\"\r\n");
+        status = Status::kIncorrect;
+        break;
+      case '"':
+        length = LineLength(rest, "\"\"\r\n");
+        status = Status::kUnanswered;
+        break;
+      default:
+        return 0;
+    }
+    if (length == 0 || rest[length] != '"' || IsDigit(rest[length + 1])) return 0;
+    return length;
+  }
+
+  // The length of `line` when `rest` begins with it and two more bytes; else 0. The length is
+  // known when compiling, so the comparison takes no call.
+  template <size_t N>
+  static size_t LineLength(std::string_view rest, const char (&line)[N]) {
+    constexpr size_t kLength = N - 1;
+    if (rest.size() < kLength + 2 || std::memcmp(rest.data(), line, kLength) != 0) return 0;
+    return kLength;
   }
 
   std::optional<std::string_view> NextText() {
@@ -169,10 +270,13 @@ class RecordParser {
     return item;
   }
 
+  std::string_view piece_;
   ItemReader reader_;
+  // The statuses of the record read as lines as the game writes them, and their bytes.
+  size_t written_lines_ = 0, written_bytes_ = 0;
+  std::string header_;  // the record's header as the game writes it
+  std::string_view written_form_;
 };
-
-}  // namespace
 
 PlayerFileSource BytesSource(std::string_view bytes, size_t piece) {
   return [bytes, piece](std::string& out, size_t most) mutable {
@@ -186,17 +290,19 @@ PlayerFileSource BytesSource(std::string_view bytes, size_t piece) {
 
 bool PlayerFileReader::Next(PlayerRecord& record) {
   for (;;) {
-    RecordParser parser(std::string_view(window_).substr(start_), !at_end_);
-    try {
-      bool read = parser.Read(record, status_hint_);
-      if (!parser.ran_out()) {
-        start_ += parser.consumed();
-        if (read) status_hint_ = record.Statuses.size();
-        return read;
+    if (parser_) {
+      start_ = parser_->consumed();
+      try {
+        bool read = parser_->Read(record, status_hint_);
+        if (!parser_->ran_out()) {
+          if (read) status_hint_ = record.Statuses.size();
+          written_form_ = read ? parser_->written_form() : std::string_view();
+          return read;
+        }
+      } catch (const Failure&) {
+        // What was read past the end of the piece may be whole in the file.
+        if (!parser_->ran_out()) throw;
       }
-    } catch (const Failure&) {
-      // What was read past the end of the piece may be whole in the file.
-      if (!parser.ran_out()) throw;
     }
     ReadMore();
   }
@@ -215,7 +321,11 @@ void PlayerFileReader::ReadMore() {
     at_end_ = true;
   }
   largest_window_ = std::max(largest_window_, window_.capacity());
+  parser_ = std::make_unique<RecordParser>(window_, !at_end_);
 }
+
+PlayerFileReader::PlayerFileReader(PlayerFileSource source) : source_(std::move(source)) {}
+PlayerFileReader::~PlayerFileReader() = default;
 
 std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes) {
   PlayerFileReader reader(BytesSource(bytes));

@@ -51,6 +51,17 @@ Status StatusOfEntry(const GameState& state, int n) {
   return *status;
 }
 
+// A record as AppendPlayerRecord writes it, copied as it stands where it is written so.
+void AppendRecordOf(const PlayerFileReader& reader, std::string& out, const PlayerRecord& record,
+                    int question_count) {
+  std::string_view written = reader.written_form();
+  if (!written.empty() && record.Statuses.size() == static_cast<size_t>(question_count)) {
+    out += written;
+  } else {
+    AppendPlayerRecord(out, record, question_count);
+  }
+}
+
 }  // namespace
 
 std::string StoredPlayerName(std::string_view user_name) {
@@ -103,7 +114,7 @@ void WriteReturningPlayerFile(const PlayerFileSource& file, const GameState& sta
   bool replaced = false;
   while (reader.Next(record)) {
     if (record.Name != user_name) {
-      AppendPlayerRecord(out, record, state.QuestionCount);
+      AppendRecordOf(reader, out, record, state.QuestionCount);
     } else {
       AppendPlayerRecord(out, RecordOfState(state, user_name, today, record.ReservedText),
                          state.QuestionCount);

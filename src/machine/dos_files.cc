@@ -201,8 +201,11 @@ FileReplacer::~FileReplacer() {
   unlink(temp_path_.c_str());
 }
 
+// Each piece starts on its way to the disk at once, so that the flush at the end waits little.
 void FileReplacer::Write(std::string_view bytes) {
   if (int error = WriteAll(fd_, bytes)) Fail(error);
+  sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+  written_ += static_cast<int64_t>(bytes.size());
 }
 
 void FileReplacer::Commit() {

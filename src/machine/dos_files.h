@@ -76,6 +76,7 @@ class FileReplacer {
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
+  int64_t written_ = 0;
 };
 
 // Appends to the file, creating it when missing.

@@ -229,6 +229,43 @@ TEST(PlayerRecordsTest, TheReaderHoldsARecordAndAPieceWhateverTheFileSize) {
   }
 }
 
+// A record is copied as it stands only when its bytes are what the game writes for it.
+TEST(PlayerRecordsTest, TheWrittenFormIsTheRecordExactlyAsTheGameWritesIt) {
+  const std::string a = Record("A", "12-21-2026", 1, {"C", "I", ""});
+  const std::string b = Record("B", "12-20-2026", 10, {"I"}, "x");
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool written;
+  } rows[] = {
+      {"as the game writes it", a + b, true},
+      {"a name that looks like a status", Record("CORRECT", "12-21-2026", 1, {""}) + b, true},
+      {"the last record", b, true},
+      {"a blank line before it", "\r\n" + a + b, false},
+      {"LF line ends", "\"A\"\n\"12-21-2026\"\n1\n\"\"\n\"CORRECT\"\n" + b, false},
+      {"a day count of 01", "\"A\"\r\n\"12-21-2026\"\r\n01\r\n\"\"\r\n\"CORRECT\"\r\n" + b, false},
+      {"a status without quotes", "\"A\"\r\n\"12-21-2026\"\r\n1\r\n\"\"\r\nCORRECT\r\n" + b, false},
+      {"items on one line", "\"A\",\"12-21-2026\",1,\"\",\"CORRECT\"\r\n" + b, false},
+      {"text after a closing quote", "\"A\" x\r\n\"12-21-2026\"\r\n1\r\n\"\"\r\n\"\"\r\n" + b,
+       false},
+      {"a blank line among the statuses",
+       "\"A\"\r\n\"12-21-2026\"\r\n1\r\n\"\"\r\n\"\"\r\n\r\n\"\"\r\n" + b, false},
+      {"no line end at the end", b.substr(0, b.size() - 2), false},
+      {"blank lines after the last", b + "\r\n\r\n", false},
+  };
+  for (const Row& row : rows) {
+    PlayerFileReader reader(BytesSource(row.bytes));
+    PlayerRecord record;
+    ASSERT_TRUE(reader.Next(record)) << row.what;
+    std::string written;
+    AppendPlayerRecord(written, record, static_cast<int>(record.Statuses.size()));
+    EXPECT_EQ(reader.written_form(), row.written ? written : "") << row.what;
+    if (row.written) {
+      EXPECT_EQ(row.bytes.substr(0, written.size()), written) << row.what;
+    }
+  }
+}
+
 TEST(PlayerRecordsTest, RecognisesStatusesAndDates) {
   EXPECT_EQ(StatusOfText("CORRECT"), S::kCorrect);
   EXPECT_EQ(StatusOfText("INCORRECT"), S::kIncorrect);
