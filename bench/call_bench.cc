@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/game_dir.h"
 #include "player_files.h"
 #include "support/pty_caller.h"
 
@@ -38,12 +39,14 @@ namespace {
 namespace fs = std::filesystem;
 using mq::testing::CallerLine;
 using mq::testing::CallerOptions;
+using mq::testing::GameDir;
+using mq::testing::kPressEnter;
 using mq::testing::PtyCaller;
+using mq::testing::WaitForNth;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKeystrokes = 200;
 constexpr int kStarts = 21;
-constexpr char kPressEnter[] = "to Continue";
 constexpr char kAnswerPrompt[] = "\x1b[21;15f";
 // A typed letter comes back as its Display sequence, ending with the letter and a reset.
 constexpr char kLetterEchoEnd[] = "a\x1b[0m";
@@ -72,56 +75,19 @@ void Report(const char* name, double value) {
   std::fflush(stdout);
 }
 
-// A temporary game directory with the sample's files and its DOOR.SYS.
-class GameDir {
- public:
-  GameDir() {
-    std::string pattern = (fs::temp_directory_path() / "mq-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::path sample = fs::path(MQ_SOURCE_DIR) / "sample";
-    for (const char* name : {"MARBLEQ.DAT", "TIMEO.ANS", "TIMEL.ANS", "MARBLEQ.CFG"}) {
-      fs::copy_file(sample / name, path_ / name);
-    }
-    fs::copy_file(sample / "dropfiles" / "DOOR.SYS", path_ / "DOOR.SYS");
-  }
-  ~GameDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  GameDir(const GameDir&) = delete;
-  GameDir& operator=(const GameDir&) = delete;
-  std::string path() const { return path_.string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary | std::ios::trunc) << bytes;
-  }
-
- private:
-  fs::path path_;
-};
-
+// The door of a BBS call in `dir`, on the real clock.
 CallerOptions DoorIn(const std::string& program, const GameDir& dir) {
-  CallerOptions options;
+  CallerOptions options = dir.Door();
   options.program = program;
-  options.args = {"MARBLEQ.CFG", "/FD"};
-  options.working_directory = dir.path();
+  options.fake_time.reset();
   return options;
 }
 
-bool WaitForNth(PtyCaller& caller, const std::string& text, int count) {
-  auto seen = [&] {
-    int n = 0;
-    for (size_t at = caller.Received().find(text); at != std::string::npos;
-         at = caller.Received().find(text, at + 1)) {
-      ++n;
-    }
-    return n >= count;
-  };
-  for (int waited = 0; waited < mq::testing::kCallerPatienceMs && !seen(); waited += 100) {
-    caller.Collect(100);
-  }
-  return seen();
-}
+// A game directory with the sample's files and its DOOR.SYS.
+class SampleDir : public GameDir {
+ public:
+  SampleDir() { DropFile("DOOR.SYS"); }
+};
 
 void Require(bool condition, const std::string& what) {
   if (!condition) throw std::runtime_error(what);
@@ -194,7 +160,7 @@ void ReportEcho(const char* median_name, const char* p99_name, const std::vector
 
 // The door idle at the opening screen's prompt, then its echo at the first answer prompt.
 void IdleAndEcho(const std::string& program) {
-  GameDir dir;
+  SampleDir dir;
   PtyCaller caller(DoorIn(program, dir));
   Require(WaitForNth(caller, kPressEnter, 1), "the opening screen's prompt did not come");
   const int idle_seconds = IdleSeconds();
@@ -262,7 +228,7 @@ double TrueMilliseconds() {
 }
 
 void StartTimes(const std::string& program) {
-  GameDir dir;
+  SampleDir dir;
   std::vector<double> door, true_times;
   for (int i = 0; i < kStarts; ++i) {
     door.push_back(DoorStartMilliseconds(program, dir));
@@ -280,7 +246,7 @@ std::string LongQuestion(int n) {
 // of 4,000 questions and the caller's record answered up to `next_question`.
 void BytesBeforeQuestion(const std::string& program, int next_question) {
   constexpr int kQuestions = 4000;
-  GameDir dir;
+  SampleDir dir;
   std::string questions = std::to_string(kQuestions) + "\r\n";
   for (int n = 1; n <= kQuestions; ++n) questions += LongQuestion(n) + ",ANSWER\r\n";
   dir.Write("MARBLEQ.DAT", questions);
@@ -304,7 +270,7 @@ void BytesBeforeQuestion(const std::string& program, int next_question) {
 // read at the bulletin's prompt, after the player file is saved.
 void PeakMemory(const std::string& program, int players, const char* name) {
   constexpr int kQuestions = 500;
-  GameDir dir;
+  SampleDir dir;
   if (players > 0) {
     std::string questions = std::to_string(kQuestions) + "\r\n";
     for (int n = 1; n <= kQuestions; ++n) questions += LongQuestion(n) + ",ANSWER\r\n";

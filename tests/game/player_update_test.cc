@@ -23,22 +23,26 @@ GameState Loaded(const std::string& file, std::string_view name, int16_t count =
   return state;
 }
 
-// The whole new file of a returning player.
-std::string ReturningPlayerFile(const std::string& old_file, const GameState& state,
-                                std::string_view name, std::string_view today) {
+using FileWriter = void (*)(const PlayerFileSource&, const GameState&, std::string_view,
+                            std::string_view, const PlayerFileSink&);
+
+// The whole new file that `writer` makes of the old one.
+std::string Written(FileWriter writer, const std::string& old_file, const GameState& state,
+                    std::string_view name, std::string_view today) {
   std::string written;
-  WriteReturningPlayerFile(BytesSource(old_file), state, name, today,
-                           [&](std::string_view bytes) { written += bytes; });
+  writer(BytesSource(old_file), state, name, today,
+         [&](std::string_view bytes) { written += bytes; });
   return written;
 }
 
-// The whole new file of a new player.
+std::string ReturningPlayerFile(const std::string& old_file, const GameState& state,
+                                std::string_view name, std::string_view today) {
+  return Written(WriteReturningPlayerFile, old_file, state, name, today);
+}
+
 std::string NewPlayerFile(const std::string& old_file, const GameState& state,
                           std::string_view name, std::string_view today) {
-  std::string written;
-  WriteNewPlayerFile(BytesSource(old_file), state, name, today,
-                     [&](std::string_view bytes) { written += bytes; });
-  return written;
+  return Written(WriteNewPlayerFile, old_file, state, name, today);
 }
 
 std::vector<std::string> Entries(const std::vector<std::string>& statuses) {
