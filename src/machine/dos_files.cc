@@ -236,10 +236,14 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
   close(fd);
   unlink(temp_path.c_str());
   if (link(existing.c_str(), temp_path.c_str()) != 0) {
-    // A file system without hard links gets a copy instead.
-    std::optional<std::string> bytes = ReadFileBytes(existing);
-    if (!bytes) ThrowFileFailure(ENOENT, "cannot find", existing);
-    return AtomicReplace(path, *bytes);
+    // A file system without hard links gets a copy instead, a piece at a time.
+    std::optional<FileReader> from = FileReader::Open(existing);
+    if (!from) ThrowFileFailure(ENOENT, "cannot find", existing);
+    FileReplacer copy(path);
+    constexpr size_t kPiece = 256 * 1024;
+    for (std::string piece; from->ReadInto(piece, kPiece); piece.clear()) copy.Write(piece);
+    copy.Commit();
+    return;
   }
   if (rename(temp_path.c_str(), target.c_str()) != 0) {
     int error = errno;

@@ -140,6 +140,30 @@ TEST(FileReplacerTest, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted) {
   EXPECT_EQ(EntryCount(dir.path()), 1);
 }
 
+// Where a file may not be linked (another user's file, a file system without links), the name
+// gets a copy of it, made a piece at a time.
+TEST(ReplaceWithSameFileTest, AFileThatCannotBeLinkedIsCopied) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  ScratchDir dir;
+  chmod(dir.path().c_str(), 0777);
+  std::string bytes;
+  for (int i = 0; bytes.size() < (1 << 20); ++i) bytes += std::to_string(i) + "\r\n";
+  WriteFile(dir / "PLAYER.TMP", bytes);
+  chmod((dir / "PLAYER.TMP").c_str(), 0644);
+  int status = RunUnprivileged([&] {
+    return FailureNumberOf([&] { ReplaceWithSameFile(dir / "PLAYER.TMP", dir / "PLAYER.DAT"); });
+  });
+  if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "PLAYER.DAT"), bytes);
+  struct stat copy {
+  }, original{};
+  stat((dir / "PLAYER.DAT").c_str(), &copy);
+  stat((dir / "PLAYER.TMP").c_str(), &original);
+  EXPECT_NE(copy.st_ino, original.st_ino) << "a copy, not a link";
+  EXPECT_EQ(EntryCount(dir.path()), 2);
+}
+
 TEST(FileSizeTest, GivesTheLengthOrMinusOne) {
   ScratchDir dir;
   WriteFile(dir / "A.DAT", "12345");
