@@ -179,54 +179,28 @@ class RecordParser {
   // would.
   void TakeWrittenStatuses(PlayerRecord& record) {
     std::string_view rest = reader_.Rest();
-    const char* const begin = rest.data();
-    const char* const end = begin + rest.size();
-    const char* at = begin;
+    size_t taken = 0;
     // Collected in a local block first: a store through the vector would make the compiler read
     // the vector's own pointers again after every status.
     Status block[512];
     size_t in_block = 0;
-    for (;;) {
-      Status status{};
-      size_t length = end - at >= kLookAhead
-                          ? LineAt(at, status)
-                          : WrittenStatusLength(std::string_view(at, end - at), status);
-      if (length == 0) break;
+    Status status{};
+    while (size_t length = WrittenStatusLength(rest.substr(taken), status)) {
       block[in_block++] = status;
-      at += length;
+      taken += length;
       if (in_block == std::size(block)) {
-        record.Statuses.insert(record.Statuses.end(), block, block + in_block);
-        written_lines_ += in_block;
+        AddWrittenStatuses(record, block, in_block);
         in_block = 0;
       }
     }
-    record.Statuses.insert(record.Statuses.end(), block, block + in_block);
-    written_lines_ += in_block;
-    size_t taken = static_cast<size_t>(at - begin);
+    AddWrittenStatuses(record, block, in_block);
     written_bytes_ += taken;
     reader_.Skip(taken);
   }
 
-  // The longest status line and the two bytes after it that LineAt reads.
-  static constexpr ptrdiff_t kLookAhead = 15;
-
-  // As WrittenStatusLength, with at least kLookAhead bytes at `at`.
-  static size_t LineAt(const char* at, Status& status) {
-    size_t length = 0;
-    if (std::memcmp(at, "\"\"\r\n", 4) == 0) {
-      length = 4;
-      status = Status::kUnanswered;
-    } else if (std::memcmp(at, "\"CORRECT\"\r\n", 11) == 0) {
-      length = 11;
-      status = Status::kCorrect;
-    } else if (std::memcmp(at, "\"INCORRECT\"\r\n", 13) == 0) {
-      length = 13;
-      status = Status::kIncorrect;
-    } else {
-      return 0;
-    }
-    if (at[length] != '"' || IsDigit(at[length + 1])) return 0;
-    return length;
+  void AddWrittenStatuses(PlayerRecord& record, const Status* statuses, size_t count) {
+    record.Statuses.insert(record.Statuses.end(), statuses, statuses + count);
+    written_lines_ += count;
   }
 
   // The length of the status line at the front of `rest` when it is written as the game writes

@@ -162,7 +162,8 @@ TEST(QuestionTurnTest, TheBytesBeforeTheFirstQuestionDoNotGrowWithTheLinesPassed
   constexpr int kCount = 4000;
   std::vector<std::string> texts;
   for (int n = 1; n <= kCount; ++n) {
-    texts.push_back("Question " + std::to_string(n) + std::string(static_cast<size_t>(n % 60), '.'));
+    texts.push_back("Question " + std::to_string(n) +
+                    std::string(static_cast<size_t>(n % 60), '.'));
   }
   testing::ScratchDir dir;
   testing::CurrentDir here(dir.path());
