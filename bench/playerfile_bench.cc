@@ -1,6 +1,6 @@
 // LoadPlayer plus SavePlayer for a returning player on large player files, beside the cost of
-// copying the same file twice with cp. Each save writes three whole files (PLAYER.TMP,
-// PLAYER.KEP, PLAYER.DAT), each flushed to disk before it replaces the old one.
+// copying the same file twice with cp (and with each copy flushed to disk, as the save flushes
+// PLAYER.TMP before it takes the place of PLAYER.DAT).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,30 +15,17 @@
 #include <string>
 
 #include "game/player_file.h"
+#include "player_files.h"
 
 extern char** environ;
 
 namespace {
 
+using mq::bench::BenchPlayerFile;
+using mq::bench::BenchPlayerName;
+
 constexpr int kQuestions = 500;
 const char kToday[] = "12-21-2026";
-
-std::string PlayerName(int i) {
-  return "Player Number " + std::to_string(i);
-}
-
-// Player i has answered i % kQuestions questions, right and wrong in turn.
-std::string PlayerFileOf(int players) {
-  std::string bytes;
-  for (int i = 0; i < players; ++i) {
-    bytes += "\"" + PlayerName(i) + "\"\r\n\"12-20-2026\"\r\n3\r\n\"\"\r\n";
-    int answered = i % kQuestions;
-    for (int n = 0; n < kQuestions; ++n) {
-      bytes += n >= answered ? "\"\"\r\n" : n % 2 ? "\"INCORRECT\"\r\n" : "\"CORRECT\"\r\n";
-    }
-  }
-  return bytes;
-}
 
 // A directory holding PLAYER.DAT for a number of players, made once per size.
 class GameDirectory {
@@ -46,7 +33,7 @@ class GameDirectory {
   explicit GameDirectory(int players) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mq-bench-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
-    std::ofstream(path_ + "/PLAYER.DAT", std::ios::binary) << PlayerFileOf(players);
+    std::ofstream(path_ + "/PLAYER.DAT", std::ios::binary) << BenchPlayerFile(players, kQuestions);
   }
   ~GameDirectory() { std::filesystem::remove_all(path_); }
   const std::string& path() const { return path_; }
@@ -89,7 +76,7 @@ void BM_LoadSaveReturningPlayer(benchmark::State& state) {
   int players = static_cast<int>(state.range(0));
   const GameDirectory& directory = DirectoryFor(players);
   std::filesystem::current_path(directory.path());
-  std::string name = PlayerName(players / 2 + 1);
+  std::string name = BenchPlayerName(players / 2 + 1);
   mq::machine::SystemClock clock;
   const mq::machine::LockWait wait{clock, {}};
   for (auto _ : state) {

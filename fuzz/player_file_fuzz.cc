@@ -1,5 +1,6 @@
 // The player file is shared by every node and may be cut short: any bytes must be read as
-// records or refused with a Failure, and records read must survive being written and read again.
+// records or refused with a Failure, the same wherever the pieces it is read in end, and records
+// read must survive being written and read again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,12 +26,37 @@ bool WritesBackFaithfully(const std::vector<PlayerRecord>& records) {
   return true;
 }
 
+// The records of the bytes read `piece` bytes at a time, written out with `count` statuses each,
+// or the message of the failure that ends the reading.
+std::string ReadInPieces(std::string_view bytes, size_t piece, int count) {
+  mq::game::PlayerFileReader reader(mq::game::BytesSource(bytes, piece));
+  std::string read;
+  try {
+    PlayerRecord record;
+    while (reader.Next(record)) {
+      mq::game::AppendPlayerRecord(read, record, count);
+      // A record copied as it stands must be what writing it gives.
+      std::string written;
+      mq::game::AppendPlayerRecord(written, record, static_cast<int>(record.Statuses.size()));
+      if (!reader.written_form().empty() && reader.written_form() != written) __builtin_trap();
+    }
+  } catch (const mq::machine::Failure& failure) {
+    read += failure.what();
+  }
+  return read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   int count = 1 + (data[0] | (data[1] << 8)) % 600;
   std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  // Where the pieces of the file end (every 32 to 2,072 bytes) changes nothing.
+  size_t piece = 32 + 8 * size_t{data[1]};
+  if (ReadInPieces(bytes, piece, count) != ReadInPieces(bytes, bytes.size() + 1, count)) {
+    __builtin_trap();
+  }
   std::vector<PlayerRecord> records;
   try {
     records = mq::game::ParsePlayerFile(bytes);

@@ -61,8 +61,10 @@ bool IsDecimalNumber(std::string_view text) {
 
 }  // namespace
 
-ItemReader::ItemReader(std::string_view bytes, std::string file_name)
-    : text_(UpToCtrlZ(bytes)), file_name_(std::move(file_name)) {}
+ItemReader::ItemReader(std::string_view bytes, std::string file_name, bool more_follows)
+    : text_(UpToCtrlZ(bytes)),
+      file_name_(std::move(file_name)),
+      more_follows_(more_follows && text_.size() == bytes.size()) {}
 
 bool ItemReader::AtEnd() {
   SkipToItem();
@@ -81,7 +83,10 @@ std::string_view ItemReader::ReadText() {
   size_t start = position_ + 1;
   size_t close = text_.find('"', start);
   quote_left_open_ = close == std::string_view::npos;
-  if (quote_left_open_) close = text_.size();
+  if (quote_left_open_) {
+    close = text_.size();
+    ran_out_ = ran_out_ || more_follows_;
+  }
   std::string_view item = text_.substr(start, close - start);
   position_ = quote_left_open_ ? close : close + 1;
   while (More() && !EndsText(Peek())) ++position_;

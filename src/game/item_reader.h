@@ -21,8 +21,10 @@ namespace mq::game {
 class ItemReader {
  public:
   // `file_name` names the file in error messages. The bytes must outlive the reader and the
-  // items it returns, which point into them.
-  explicit ItemReader(std::string_view bytes, std::string file_name = "");
+  // items it returns, which point into them. `more_follows`: the bytes are only a first piece of
+  // the text, and ran_out() tells when the reading met their end.
+  explicit ItemReader(std::string_view bytes, std::string file_name = "",
+                      bool more_follows = false);
 
   // True when no item is left.
   bool AtEnd();
@@ -44,18 +46,33 @@ class ItemReader {
   // the end of the text): the sign of a file cut short.
   bool quote_left_open() const { return quote_left_open_; }
 
+  // Where the reading stands, and a way back there: the items from that place on are read
+  // again as they were read the first time.
+  size_t position() const { return position_; }
+  void Rewind(size_t position) { position_ = std::min(position, text_.size()); }
+
+  // With more text to follow: true once the reading looked past the end of the bytes, so that
+  // what it read since may be cut short and has to be read again from a longer piece.
+  bool ran_out() const { return ran_out_; }
+
  private:
   void SkipToItem();
   void SkipBlanks();
   void SkipPastSeparator();
   void ThrowIfAtEnd();
-  bool More() const { return position_ < text_.size(); }
+  bool More() {
+    if (position_ < text_.size()) return true;
+    ran_out_ = ran_out_ || more_follows_;
+    return false;
+  }
   char Peek() const { return text_[position_]; }
 
   std::string_view text_;
   std::string file_name_;
   size_t position_ = 0;
   bool quote_left_open_ = false;
+  bool more_follows_ = false;
+  bool ran_out_ = false;
 };
 
 // The value of a decimal number written as sign, digits, an optional fraction and an optional

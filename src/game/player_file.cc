@@ -23,12 +23,14 @@ void RemoveStalePlayerTemps() {
       {HostPath(kPlayerFileName), HostPath(kPlayerTempName), HostPath(kPlayerKeepName)});
 }
 
-// PLAYER.DAT's bytes, read under the caller's lock; an empty file is created when there is none.
-std::string ReadOrCreatePlayerFile(const std::string& path) {
-  std::optional<std::string> bytes = machine::ReadFileBytes(path);
-  if (bytes) return std::move(*bytes);
-  machine::AtomicReplace(path, "");
-  return std::string();
+// The player file as a source of bytes; a file that is not there has none.
+PlayerFileSource SourceOf(std::optional<machine::FileReader>& file) {
+  return [&file](std::string& out, size_t most) { return file && file->ReadInto(out, most); };
+}
+
+// What is written goes to the new file.
+PlayerFileSink Into(machine::FileReplacer& replacer) {
+  return [&replacer](std::string_view bytes) { replacer.Write(bytes); };
 }
 
 }  // namespace
@@ -39,34 +41,35 @@ std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name) {
 
 void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today,
                 const machine::LockWait& wait) {
-  std::string bytes;
-  {
-    machine::FileLock lock(bulletin::GameLockPath(), wait);
-    bytes = ReadOrCreatePlayerFile(HostPath(kPlayerFileName));
-  }
-  StartFromRecords(state, ParsePlayerFile(bytes), StoredPlayerName(user_name), today);
+  machine::FileLock lock(bulletin::GameLockPath(), wait);
+  std::string player_path = HostPath(kPlayerFileName);
+  std::optional<machine::FileReader> file = machine::FileReader::Open(player_path);
+  if (!file) machine::AtomicReplace(player_path, "");
+  StartFromRecords(state, SourceOf(file), StoredPlayerName(user_name), today);
 }
 
-// The backup is made first and PLAYER.DAT replaced last, so a failure at any step leaves
-// PLAYER.DAT whole. A PLAYER.DAT gone missing leaves an older PLAYER.KEP in place.
+// The old file is read and the new one written a record at a time, under the lock. The backup
+// is made first and PLAYER.DAT replaced last, so a failure at any step leaves PLAYER.DAT whole.
+// A PLAYER.DAT gone missing leaves an older PLAYER.KEP in place.
 void SavePlayer(const GameState& state, std::string_view user_name, std::string_view today,
                 const machine::LockWait& wait) {
   machine::FileLock lock(bulletin::GameLockPath(), wait);
   RemoveStalePlayerTemps();
   std::string player = StoredPlayerName(user_name);
   std::string player_path = HostPath(kPlayerFileName);
-  std::optional<std::string> old_bytes = machine::ReadFileBytes(player_path);
-  std::string_view old_file = old_bytes ? std::string_view(*old_bytes) : std::string_view();
-  std::vector<PlayerRecord> records = ParsePlayerFile(old_file);
+  std::optional<machine::FileReader> old_file = machine::FileReader::Open(player_path);
   if (!state.PlayerFound) {
-    machine::AtomicReplace(player_path, NewPlayerFile(old_file, state, player, today));
+    machine::FileReplacer new_file(player_path);
+    WriteNewPlayerFile(SourceOf(old_file), state, player, today, Into(new_file));
+    new_file.Commit();
     return;
   }
-  std::string new_file = ReturningPlayerFile(records, state, player, today);
   // PLAYER.TMP is written once; the backup and the new PLAYER.DAT are the same files by name.
   std::string temp_path = HostPath(kPlayerTempName);
-  machine::AtomicReplace(temp_path, new_file);
-  if (old_bytes) machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName));
+  machine::FileReplacer temp_file(temp_path);
+  WriteReturningPlayerFile(SourceOf(old_file), state, player, today, Into(temp_file));
+  temp_file.Commit();
+  if (old_file) machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName));
   machine::ReplaceWithSameFile(temp_path, player_path);
 }
 

@@ -17,6 +17,7 @@ using machine::Failure;
 namespace err = machine::err;
 
 const std::string kName(kPlayerFileName);
+constexpr char kCtrlZ = 26;
 
 [[noreturn]] void ThrowCutShort(const std::string& what) {
   throw Failure(err::kInputPastEnd, 0, kName + " is cut short: " + what);
@@ -70,41 +71,67 @@ class StatusLines {
   size_t used_ = 0;
 };
 
-// Reads the records item by item, with the one or two items read ahead while looking for the
-// start of the next record.
-class Parser {
- public:
-  explicit Parser(std::string_view bytes) : reader_(bytes, kName) {}
+}  // namespace
 
-  std::vector<PlayerRecord> Records() {
-    std::vector<PlayerRecord> records;
-    while (std::optional<std::string_view> name = NextText()) records.push_back(Record(*name));
-    return records;
+// Reads one record from the front of a piece of the file, item by item. The items read ahead
+// while looking for the start of the next record are read again from the bytes. When more of the
+// file follows the piece and the reading met the piece's end, the record may go on past it:
+// ran_out() says so, and the record is read again from a longer piece.
+class RecordParser {
+ public:
+  RecordParser(std::string_view piece, bool more_follows)
+      : piece_(piece), reader_(piece, kName, more_follows) {}
+
+  // False when no record is left.
+  bool Read(PlayerRecord& record, size_t status_hint) {
+    size_t start = reader_.position();
+    std::optional<std::string_view> name = NextText();
+    if (!name) return false;
+    record.Name = *name;
+    record.Date = HeaderText(record, "date");
+    record.DayCount = DayCount(record);
+    record.ReservedText = HeaderText(record, "reserved text");
+    record.Statuses.clear();
+    record.Statuses.reserve(status_hint);
+    written_lines_ = written_bytes_ = 0;
+    ReadStatuses(record);
+    if (record.Statuses.empty()) {
+      ThrowCutShort("the record of " + Quoted(record.Name) + " has no status");
+    }
+    written_form_ = WrittenForm(record, piece_.substr(start, consumed() - start));
+    return true;
   }
+
+  bool ran_out() const { return reader_.ran_out(); }
+  // The bytes of the piece up to the start of the next record.
+  size_t consumed() const { return reader_.position(); }
+  // The bytes of the record read last when they are what AppendPlayerRecord writes for it with
+  // the statuses it has; else empty.
+  std::string_view written_form() const { return written_form_; }
 
  private:
   [[noreturn]] static void ThrowIncomplete() { ThrowCutShort("its last line is incomplete"); }
 
-  PlayerRecord Record(std::string_view name) {
-    PlayerRecord record;
-    record.Name = name;
-    record.Date = HeaderText(record, "date");
-    record.DayCount = DayCount(record);
-    record.ReservedText = HeaderText(record, "reserved text");
-    record.Statuses.reserve(last_status_count_);
-    ReadStatuses(record);
-    last_status_count_ = record.Statuses.size();
-    if (record.Statuses.empty()) ThrowCutShort("the record of " + Quoted(name) + " has no status");
-    return record;
-  }
-
-  std::string HeaderText(const PlayerRecord& record, const char* item) {
+  std::string_view HeaderText(const PlayerRecord& record, const char* item) {
     std::optional<std::string_view> text = NextText();
     if (!text) ThrowCutShort("the record of " + Quoted(record.Name) + " ends before its " + item);
-    return std::string(*text);
+    return *text;
   }
 
-  // Nothing is read ahead here: the date was the last item taken.
+  // Every status was a line as the game writes it (see TakeWrittenStatuses): the bytes are the
+  // written form when they begin with the header as written and hold nothing besides.
+  std::string_view WrittenForm(const PlayerRecord& record, std::string_view bytes) {
+    if (written_lines_ != record.Statuses.size()) return {};
+    header_.clear();
+    ItemWriter writer(header_);
+    writer.WriteText(record.Name);
+    writer.WriteText(record.Date);
+    writer.WriteNumber(record.DayCount);
+    writer.WriteText(record.ReservedText);
+    if (bytes.size() != header_.size() + written_bytes_ || !bytes.starts_with(header_)) return {};
+    return bytes;
+  }
+
   int16_t DayCount(const PlayerRecord& record) {
     if (reader_.AtEnd()) {
       ThrowCutShort("the record of " + Quoted(record.Name) + " ends before its day count");
@@ -120,65 +147,166 @@ class Parser {
     return static_cast<int16_t>(*whole);
   }
 
+  // The statuses run up to an item that is not a status, or up to a status followed by a
+  // date-shaped item: the name and date of the next record, which are left to be read again.
   void ReadStatuses(PlayerRecord& record) {
-    while (TakeWrittenStatus(record)) {
-    }
-    while (std::optional<std::string_view> item = NextText()) {
+    for (;;) {
+      TakeWrittenStatuses(record);
+      size_t item_start = reader_.position();
+      std::optional<std::string_view> item = NextText();
+      if (!item) return;
       std::optional<Status> status = StatusOfText(*item);
-      if (!status) {
-        PutBack(*item);
+      size_t item_end = reader_.position();
+      std::optional<std::string_view> follower;
+      if (status) follower = NextText();
+      if (!status || (follower && IsDateShaped(*follower))) {
+        reader_.Rewind(item_start);
         return;
       }
-      std::optional<std::string_view> follower = NextText();
-      if (follower) PutBack(*follower);
-      if (follower && IsDateShaped(*follower)) {
-        PutBack(*item);
-        return;
-      }
+      reader_.Rewind(item_end);
       record.Statuses.push_back(*status);
-      while (TakeWrittenStatus(record)) {
+      // TakeWrittenStatuses left the reading at the item itself.
+      std::string_view line = StatusLine(*status);
+      if (piece_.substr(item_start).starts_with(line)) {
+        ++written_lines_;
+        written_bytes_ += line.size();
       }
     }
   }
 
-  // The bulk of a file: a status line as the game writes it, followed by a quoted item that
-  // cannot be a date. Taking the line at once reads it as the item by item reading above would.
-  bool TakeWrittenStatus(PlayerRecord& record) {
-    if (ahead_count_ != 0) return false;
+  // The bulk of a file: status lines as the game writes them, each followed by a quoted item
+  // that cannot be a date. Taking them at once reads them as the item by item reading above
+  // would.
+  void TakeWrittenStatuses(PlayerRecord& record) {
     std::string_view rest = reader_.Rest();
-    if (rest.size() < 2 || rest[0] != '"') return false;
-    Status status = rest[1] == 'C'   ? Status::kCorrect
-                    : rest[1] == 'I' ? Status::kIncorrect
-                                     : Status::kUnanswered;
-    std::string_view line = StatusLine(status);
-    if (rest.size() < line.size() + 2 || rest.substr(0, line.size()) != line) return false;
-    if (rest[line.size()] != '"' || IsDigit(rest[line.size() + 1])) return false;
-    reader_.Skip(line.size());
-    record.Statuses.push_back(status);
-    return true;
+    size_t taken = 0;
+    // Collected in a local block first: a store through the vector would make the compiler read
+    // the vector's own pointers again after every status.
+    Status block[512];
+    size_t in_block = 0;
+    Status status{};
+    while (size_t length = WrittenStatusLength(rest.substr(taken), status)) {
+      block[in_block++] = status;
+      taken += length;
+      if (in_block == std::size(block)) {
+        AddWrittenStatuses(record, block, in_block);
+        in_block = 0;
+      }
+    }
+    AddWrittenStatuses(record, block, in_block);
+    written_bytes_ += taken;
+    reader_.Skip(taken);
+  }
+
+  void AddWrittenStatuses(PlayerRecord& record, const Status* statuses, size_t count) {
+    record.Statuses.insert(record.Statuses.end(), statuses, statuses + count);
+    written_lines_ += count;
+  }
+
+  // The length of the status line at the front of `rest` when it is written as the game writes
+  // it and followed by a quoted item that cannot be a date; else 0.
+  static size_t WrittenStatusLength(std::string_view rest, Status& status) {
+    if (rest.size() < 2 || rest[0] != '"') return 0;
+    size_t length = 0;
+    switch (rest[1]) {
+      case 'C':
+        length = LineLength(rest, "\"CORRECT\"\r\n");
+        status = Status::kCorrect;
+        break;
+      case 'I':
+        length = LineLength(rest, "\"INCORRECT\"\r\n");
+        status = Status::kIncorrect;
+        break;
+      case '"':
+        length = LineLength(rest, "\"\"\r\n");
+        status = Status::kUnanswered;
+        break;
+      default:
+        return 0;
+    }
+    if (length == 0 || rest[length] != '"' || IsDigit(rest[length + 1])) return 0;
+    return length;
+  }
+
+  // The length of `line` when `rest` begins with it and two more bytes; else 0. The length is
+  // known when compiling, so the comparison takes no call.
+  template <size_t N>
+  static size_t LineLength(std::string_view rest, const char (&line)[N]) {
+    constexpr size_t kLength = N - 1;
+    if (rest.size() < kLength + 2 || std::memcmp(rest.data(), line, kLength) != 0) return 0;
+    return kLength;
   }
 
   std::optional<std::string_view> NextText() {
-    if (ahead_count_ > 0) return ahead_[--ahead_count_];
     if (reader_.AtEnd()) return std::nullopt;
     std::string_view item = reader_.ReadText();
     if (reader_.quote_left_open()) ThrowIncomplete();
     return item;
   }
 
-  // Items come back in the reverse order of their putting back.
-  void PutBack(std::string_view item) { ahead_[ahead_count_++] = item; }
-
+  std::string_view piece_;
   ItemReader reader_;
-  std::string_view ahead_[2];
-  int ahead_count_ = 0;
-  size_t last_status_count_ = 0;  // records mostly have as many statuses as the one before
+  // The statuses of the record read as lines as the game writes them, and their bytes.
+  size_t written_lines_ = 0, written_bytes_ = 0;
+  std::string header_;  // the record's header as the game writes it
+  std::string_view written_form_;
 };
 
-}  // namespace
+PlayerFileSource BytesSource(std::string_view bytes, size_t piece) {
+  return [bytes, piece](std::string& out, size_t most) mutable {
+    if (bytes.empty()) return false;
+    std::string_view next = bytes.substr(0, std::min(piece, most));
+    out.append(next);
+    bytes.remove_prefix(next.size());
+    return true;
+  };
+}
+
+bool PlayerFileReader::Next(PlayerRecord& record) {
+  for (;;) {
+    if (parser_) {
+      start_ = parser_->consumed();
+      try {
+        bool read = parser_->Read(record, status_hint_);
+        if (!parser_->ran_out()) {
+          if (read) status_hint_ = record.Statuses.size();
+          written_form_ = read ? parser_->written_form() : std::string_view();
+          return read;
+        }
+      } catch (const Failure&) {
+        // What was read past the end of the piece may be whole in the file.
+        if (!parser_->ran_out()) throw;
+      }
+    }
+    ReadMore();
+  }
+}
+
+// The bytes before the record being read go; a record longer than a piece gets as many bytes
+// again as it has, so that it is read again only a few times however long it is.
+void PlayerFileReader::ReadMore() {
+  window_.erase(0, start_);
+  start_ = 0;
+  size_t before = window_.size();
+  at_end_ = !source_(window_, std::max(kPiece, before));
+  size_t ctrl_z = window_.find(kCtrlZ, before);
+  if (ctrl_z != std::string::npos) {
+    window_.resize(ctrl_z);
+    at_end_ = true;
+  }
+  largest_window_ = std::max(largest_window_, window_.capacity());
+  parser_ = std::make_unique<RecordParser>(window_, !at_end_);
+}
+
+PlayerFileReader::PlayerFileReader(PlayerFileSource source) : source_(std::move(source)) {}
+PlayerFileReader::~PlayerFileReader() = default;
 
 std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes) {
-  return Parser(bytes).Records();
+  PlayerFileReader reader(BytesSource(bytes));
+  std::vector<PlayerRecord> records;
+  PlayerRecord record;
+  while (reader.Next(record)) records.push_back(record);
+  return records;
 }
 
 void AppendPlayerRecord(std::string& out, const PlayerRecord& record, int question_count) {

@@ -9,7 +9,10 @@
 // that is not a status, or a status followed by a date-shaped item (the name and date of the
 // next record), and each record keeps the statuses it has; writing takes every record to the
 // current count.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +32,53 @@ struct PlayerRecord {
   std::vector<Status> Statuses;  // as many as the record holds
 };
 
-// The records of a player file. A file cut short throws Failure(err::kInputPastEnd): a record
-// without its date, day count or reserved text, or without any status; a day count that is not
-// a whole 16-bit number; a last item inside an open quote. A last line without its line end is
-// whole when its item is.
+// Where the bytes of a player file come from: a call appends up to `most` of the next bytes to
+// `out` and gives false, appending nothing, once the file has no more.
+using PlayerFileSource = std::function<bool(std::string& out, size_t most)>;
+
+// The bytes in memory as a source, handed out `piece` bytes at a time at most.
+PlayerFileSource BytesSource(std::string_view bytes, size_t piece = SIZE_MAX);
+
+class RecordParser;
+
+// Reads a player file one record at a time, however large the file: it holds the record being
+// read and the piece of the file read last, never the whole file. A file cut short throws
+// Failure(err::kInputPastEnd): a record without its date, day count or reserved text, or without
+// any status; a day count that is not a whole 16-bit number; a last item inside an open quote. A
+// last line without its line end is whole when its item is. A Ctrl-Z ends the file.
+class PlayerFileReader {
+ public:
+  // The bytes the reader asks its source for at a time (more while a record is longer).
+  static constexpr size_t kPiece = 256 * 1024;
+
+  explicit PlayerFileReader(PlayerFileSource source);
+  ~PlayerFileReader();
+  PlayerFileReader(const PlayerFileReader&) = delete;
+  PlayerFileReader& operator=(const PlayerFileReader&) = delete;
+
+  // The next record, into `record`; false when no record is left.
+  bool Next(PlayerRecord& record);
+  // The bytes of the record Next gave last when they are exactly what AppendPlayerRecord writes
+  // for it with the statuses it has (as in every file the game wrote itself); else empty. Valid
+  // until the next call of Next.
+  std::string_view written_form() const { return written_form_; }
+  // The most bytes of the file the reader has held at once.
+  size_t largest_window() const { return largest_window_; }
+
+ private:
+  void ReadMore();
+
+  PlayerFileSource source_;
+  std::string window_;                    // the bytes from the record being read on
+  std::unique_ptr<RecordParser> parser_;  // reads window_
+  size_t start_ = 0;                      // where the record being read begins in window_
+  bool at_end_ = false;                   // window_ holds the rest of the file
+  size_t status_hint_ = 0;                // records mostly have as many statuses as the one before
+  size_t largest_window_ = 0;
+  std::string_view written_form_;
+};
+
+// The records of a player file, all at once (see PlayerFileReader).
 std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes);
 
 // Appends the record's items with exactly `question_count` statuses: missing ones empty, extra

@@ -1,6 +1,7 @@
 #include "game/player_update.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "game/score.h"
 #include "machine/failure.h"
@@ -11,12 +12,19 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-const PlayerRecord* FirstRecordOf(const std::vector<PlayerRecord>& records,
-                                  std::string_view user_name) {
-  for (const PlayerRecord& record : records) {
-    if (record.Name == user_name) return &record;
+// The new file is handed on in pieces of about this size.
+constexpr size_t kWritePiece = 256 * 1024;
+
+// Every record of the file in turn; at the end, the first one named `user_name`.
+std::optional<PlayerRecord> FirstRecordOf(const PlayerFileSource& file,
+                                          std::string_view user_name) {
+  PlayerFileReader reader(file);
+  std::optional<PlayerRecord> first;
+  PlayerRecord record;
+  while (reader.Next(record)) {
+    if (!first && record.Name == user_name) first = record;
   }
-  return nullptr;
+  return first;
 }
 
 // Tallies the answered run, from entry 1 up to the first empty entry; gives its length.
@@ -43,6 +51,17 @@ Status StatusOfEntry(const GameState& state, int n) {
   return *status;
 }
 
+// A record as AppendPlayerRecord writes it, copied as it stands where it is written so.
+void AppendRecordOf(const PlayerFileReader& reader, std::string& out, const PlayerRecord& record,
+                    int question_count) {
+  std::string_view written = reader.written_form();
+  if (!written.empty() && record.Statuses.size() == static_cast<size_t>(question_count)) {
+    out += written;
+  } else {
+    AppendPlayerRecord(out, record, question_count);
+  }
+}
+
 }  // namespace
 
 std::string StoredPlayerName(std::string_view user_name) {
@@ -51,15 +70,15 @@ std::string StoredPlayerName(std::string_view user_name) {
   return name;
 }
 
-void StartFromRecords(GameState& state, const std::vector<PlayerRecord>& records,
-                      std::string_view user_name, std::string_view today) {
+void StartFromRecords(GameState& state, const PlayerFileSource& file, std::string_view user_name,
+                      std::string_view today) {
+  std::optional<PlayerRecord> record = FirstRecordOf(file, user_name);
   MakeStatusList(state);
   state.PlayedToday = 0;
   state.PlayerFound = false;
   state.CorrectCount = state.IncorrectCount = state.Score = 0;
   state.NextQuestion = 1;
-  const PlayerRecord* record = FirstRecordOf(records, user_name);
-  if (record == nullptr) return;
+  if (!record) return;
   state.PlayerFound = true;
   if (record->Date == today) state.PlayedToday = record->DayCount;
   size_t kept = std::min(record->Statuses.size(), static_cast<size_t>(state.QuestionCount));
@@ -86,32 +105,55 @@ PlayerRecord RecordOfState(const GameState& state, std::string_view user_name,
   return record;
 }
 
-std::string ReturningPlayerFile(const std::vector<PlayerRecord>& records, const GameState& state,
-                                std::string_view user_name, std::string_view today) {
+void WriteReturningPlayerFile(const PlayerFileSource& file, const GameState& state,
+                              std::string_view user_name, std::string_view today,
+                              const PlayerFileSink& write) {
+  PlayerFileReader reader(file);
   std::string out;
-  out.reserve(records.size() * (64 + 12 * static_cast<size_t>(state.QuestionCount)));
+  PlayerRecord record;
   bool replaced = false;
-  for (const PlayerRecord& record : records) {
+  while (reader.Next(record)) {
     if (record.Name != user_name) {
-      AppendPlayerRecord(out, record, state.QuestionCount);
-      continue;
+      AppendRecordOf(reader, out, record, state.QuestionCount);
+    } else {
+      AppendPlayerRecord(out, RecordOfState(state, user_name, today, record.ReservedText),
+                         state.QuestionCount);
+      replaced = true;
     }
-    AppendPlayerRecord(out, RecordOfState(state, user_name, today, record.ReservedText),
-                       state.QuestionCount);
-    replaced = true;
+    if (out.size() >= kWritePiece) {
+      write(out);
+      out.clear();
+    }
   }
   if (!replaced) {
     AppendPlayerRecord(out, RecordOfState(state, user_name, today, ""), state.QuestionCount);
   }
-  return out;
+  write(out);
 }
 
-std::string NewPlayerFile(std::string_view old_bytes, const GameState& state,
-                          std::string_view user_name, std::string_view today) {
-  std::string out(old_bytes.substr(0, old_bytes.find(kCtrlZ)));
-  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+void WriteNewPlayerFile(const PlayerFileSource& file, const GameState& state,
+                        std::string_view user_name, std::string_view today,
+                        const PlayerFileSink& write) {
+  std::optional<char> last;  // the last byte of the old file up to a Ctrl-Z
+  // Each piece goes on as it is read, up to a Ctrl-Z, after which the reader asks for no more.
+  PlayerFileReader reader([&](std::string& window, size_t most) {
+    size_t before = window.size();
+    if (!file(window, most)) return false;
+    std::string_view piece = std::string_view(window).substr(before);
+    piece = piece.substr(0, piece.find(kCtrlZ));
+    if (!piece.empty()) {
+      write(piece);
+      last = piece.back();
+    }
+    return true;
+  });
+  PlayerRecord record;
+  while (reader.Next(record)) {
+  }
+  std::string out;
+  if (last && *last != '\n' && *last != '\r') out += "\r\n";
   AppendPlayerRecord(out, RecordOfState(state, user_name, today, ""), state.QuestionCount);
-  return out;
+  write(out);
 }
 
 }  // namespace mq::game

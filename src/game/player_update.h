@@ -1,5 +1,6 @@
 #pragma once
 // What LoadPlayer and SavePlayer do with the player records, apart from the files.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,29 +14,36 @@ namespace mq::game {
 // hold, becomes an apostrophe, so that the record is found again by the next call.
 std::string StoredPlayerName(std::string_view user_name);
 
-// LoadPlayer's reading of the records: the first record named `user_name` (same characters,
+// Where a new player file goes, a piece at a time.
+using PlayerFileSink = std::function<void(std::string_view bytes)>;
+
+// LoadPlayer's reading of the player file: the first record named `user_name` (same characters,
 // same letter case) sets PlayerFound, PlayedToday (its day count when dated `today`, else 0),
 // QuestionStatus, CorrectCount, IncorrectCount, Score and NextQuestion. A completed cycle
 // starts again at question 1 with every status empty and the counters kept. Without a record the
-// state is that of a new player.
-void StartFromRecords(GameState& state, const std::vector<PlayerRecord>& records,
-                      std::string_view user_name, std::string_view today);
+// state is that of a new player. The whole file is read: one cut short fails (see
+// PlayerFileReader).
+void StartFromRecords(GameState& state, const PlayerFileSource& file, std::string_view user_name,
+                      std::string_view today);
 
 // The caller's record as SavePlayer writes it.
 PlayerRecord RecordOfState(const GameState& state, std::string_view user_name,
                            std::string_view today, std::string_view reserved_text);
 
-// The new PLAYER.DAT of a returning player: every record named `user_name` replaced by the
-// state (each keeping its own reserved text), the others unchanged, all with QuestionCount
-// statuses. When no record carries the name any more, the caller's record is added at the end
-// rather than lost.
-std::string ReturningPlayerFile(const std::vector<PlayerRecord>& records, const GameState& state,
-                                std::string_view user_name, std::string_view today);
+// The new PLAYER.DAT of a returning player, record by record from the old one: every record
+// named `user_name` replaced by the state (each keeping its own reserved text), the others
+// unchanged, all with QuestionCount statuses. When no record carries the name any more, the
+// caller's record is added at the end rather than lost.
+void WriteReturningPlayerFile(const PlayerFileSource& file, const GameState& state,
+                              std::string_view user_name, std::string_view today,
+                              const PlayerFileSink& write);
 
-// The new PLAYER.DAT of a new player: the old file with the caller's record added at the end
-// (the old bytes after a Ctrl-Z, which no reader sees, are dropped; a last line without its line
-// end gets one first).
-std::string NewPlayerFile(std::string_view old_bytes, const GameState& state,
-                          std::string_view user_name, std::string_view today);
+// The new PLAYER.DAT of a new player: the old file's bytes as they stand, with the caller's
+// record added at the end (the old bytes after a Ctrl-Z, which no reader sees, are dropped; a
+// last line without its line end gets one first). The old file is read through as records all
+// the same, so that one cut short fails before the new file is whole.
+void WriteNewPlayerFile(const PlayerFileSource& file, const GameState& state,
+                        std::string_view user_name, std::string_view today,
+                        const PlayerFileSink& write);
 
 }  // namespace mq::game

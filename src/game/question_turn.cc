@@ -85,6 +85,34 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
   return std::nullopt;
 }
 
+// The question rows as a turn leaves them: cleared over the width of the question's first part.
+void ClearQuestionRows(door::DoorContext& ctx, int16_t width) {
+  ClrMol(ctx, 18, 5, width, kBlack);
+  ClrMol(ctx, 19, 5, width, kBlack);
+}
+
+// Lines passed over on the way to the player's next question clear the question rows once, as
+// wide as the widest of them would have cleared: the screen is the same as with one clear per
+// line, and a player far into the file does not wait for thousands of clears before the first
+// question. ClrMol refuses a run that would reach column 80: a line that wide clears nothing.
+class PassedOver {
+ public:
+  void Add(const std::string& question) {
+    auto width = static_cast<int16_t>(question.size());
+    if (5 + width > 80) return;
+    widest_ = cleared_ ? std::max(widest_, width) : width;
+    cleared_ = true;
+  }
+  void Clear(door::DoorContext& ctx) {
+    if (cleared_) ClearQuestionRows(ctx, widest_);
+    cleared_ = false;
+  }
+
+ private:
+  bool cleared_ = false;  // some line would have cleared the rows
+  int16_t widest_ = 0;
+};
+
 TurnsEnd LimitMessage(door::DoorContext& ctx) {
   Place(ctx, "MAXIMUM OF 10 QUESTIONS HAVE BE ANSWERED FOR TODAY", 18, 5, 1);
   Place(ctx, "PLEASE TRY BACK TOMMORROW.   ", 19, 5, 1);
@@ -112,6 +140,7 @@ TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
       machine::AtLocation(machine::location::kQuestionFile, [] { return QuestionFile::Open(); });
   door::ShowFile(ctx, "TIMEL.ANS", 1, 1);
   machine::AtLocation(machine::location::kQuestionFile, [&] { file.ReadCount(); });
+  PassedOver passed_over;
   for (int n = 1;; ++n) {
     // Lines past the count have no status entry: the file ends there for the game.
     if (file.AtEnd() || n > state.QuestionCount) break;
@@ -119,12 +148,15 @@ TurnsEnd AskQuestions(door::DoorContext& ctx, GameState& state) {
     QuestionLine line = machine::AtLocation(machine::location::kQuestionFile,
                                             [&] { return file.ReadQuestionLine(); });
     std::string shown = line.Question;
-    if (n >= state.NextQuestion) {
-      if (std::optional<TurnsEnd> end = Turn(ctx, state, n, shown, line.Answer)) return *end;
+    if (n < state.NextQuestion) {
+      passed_over.Add(shown);
+      continue;
     }
-    ClrMol(ctx, 18, 5, static_cast<int16_t>(shown.size()), kBlack);
-    ClrMol(ctx, 19, 5, static_cast<int16_t>(shown.size()), kBlack);
+    passed_over.Clear(ctx);
+    if (std::optional<TurnsEnd> end = Turn(ctx, state, n, shown, line.Answer)) return *end;
+    ClearQuestionRows(ctx, static_cast<int16_t>(shown.size()));
   }
+  passed_over.Clear(ctx);
   return LimitMessage(ctx);
 }
 

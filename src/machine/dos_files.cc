@@ -15,6 +15,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "machine/failure.h"
 #include "machine/file_errors.h"
@@ -105,29 +106,55 @@ int FillTempFile(int fd, const std::string& target, std::string_view contents) {
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::optional<FileReader> file = FileReader::Open(path);
+  if (!file) return std::nullopt;
+  constexpr size_t kPiece = 65536;
+  std::string bytes;
+  // Room for the last read too, which asks for a whole piece.
+  bytes.reserve(static_cast<size_t>(std::max<int64_t>(file->size_at_open(), 0)) + kPiece);
+  while (file->ReadInto(bytes, kPiece)) {
+  }
+  return bytes;
+}
+
+std::optional<FileReader> FileReader::Open(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     ThrowFileFailureAs(err::kPathFileAccessError, errno, "cannot open", path);
   }
-  std::string bytes;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[65536];
+  int64_t size = fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+  return FileReader(fd, path, size);
+}
+
+FileReader::FileReader(int fd, std::string path, int64_t size_at_open)
+    : fd_(fd), path_(std::move(path)), size_at_open_(size_at_open) {}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      size_at_open_(other.size_at_open_) {}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FileReader::ReadInto(std::string& out, size_t most) {
+  size_t before = out.size();
+  out.resize(before + most);
   for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
+    ssize_t got = read(fd_, out.data() + before, most);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       int error = errno;
-      close(fd);
+      out.resize(before);
       ThrowFileFailureAs(error == EIO ? err::kDeviceIoError : err::kPathFileAccessError, error,
-                         "cannot read", path);
+                         "cannot read", path_);
     }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+    out.resize(before + static_cast<size_t>(got));
+    return got > 0;
   }
-  close(fd);
-  return bytes;
 }
 
 // A line ends at CR LF, at a bare LF, and also at a CR that no LF follows (old Macintosh-style
@@ -152,19 +179,52 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 }
 
 void AtomicReplace(const std::string& path, std::string_view contents) {
+  FileReplacer file(path);
+  file.Write(contents);
+  file.Commit();
+}
+
+FileReplacer::FileReplacer(const std::string& path) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to replace");
-  std::string target = ReplaceTarget(path);
-  std::string temp_path;
-  int fd = CreateTempFile(target, temp_path);
-  if (fd < 0) ThrowFileFailure(errno, "cannot create a file beside", target);
-  int error = FillTempFile(fd, target, contents);
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temp_path.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temp_path.c_str());
-    ThrowFileFailure(error, "cannot replace", target);
+  target_ = ReplaceTarget(path);
+  fd_ = CreateTempFile(target_, temp_path_);
+  if (fd_ < 0) ThrowFileFailure(errno, "cannot create a file beside", target_);
+  struct stat old_info {};
+  if (stat(target_.c_str(), &old_info) == 0 && fchmod(fd_, old_info.st_mode & 07777) != 0) {
+    Fail(errno);
   }
-  SyncDirectory(DirectoryOf(target));
+}
+
+FileReplacer::~FileReplacer() {
+  if (fd_ < 0) return;
+  close(fd_);
+  unlink(temp_path_.c_str());
+}
+
+// Each piece starts on its way to the disk at once, so that the flush at the end waits little.
+void FileReplacer::Write(std::string_view bytes) {
+  if (int error = WriteAll(fd_, bytes)) Fail(error);
+  sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+  written_ += static_cast<int64_t>(bytes.size());
+}
+
+void FileReplacer::Commit() {
+  int error = fsync(fd_) != 0 ? errno : 0;
+  if (close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && rename(temp_path_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temp_path_.c_str());
+    ThrowFileFailure(error, "cannot replace", target_);
+  }
+  SyncDirectory(DirectoryOf(target_));
+}
+
+void FileReplacer::Fail(int os_error) {
+  close(fd_);
+  fd_ = -1;
+  unlink(temp_path_.c_str());
+  ThrowFileFailure(os_error, "cannot replace", target_);
 }
 
 void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
@@ -176,10 +236,14 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
   close(fd);
   unlink(temp_path.c_str());
   if (link(existing.c_str(), temp_path.c_str()) != 0) {
-    // A file system without hard links gets a copy instead.
-    std::optional<std::string> bytes = ReadFileBytes(existing);
-    if (!bytes) ThrowFileFailure(ENOENT, "cannot find", existing);
-    return AtomicReplace(path, *bytes);
+    // A file system without hard links gets a copy instead, a piece at a time.
+    std::optional<FileReader> from = FileReader::Open(existing);
+    if (!from) ThrowFileFailure(ENOENT, "cannot find", existing);
+    FileReplacer copy(path);
+    constexpr size_t kPiece = 256 * 1024;
+    for (std::string piece; from->ReadInto(piece, kPiece); piece.clear()) copy.Write(piece);
+    copy.Commit();
+    return;
   }
   if (rename(temp_path.c_str(), target.c_str()) != 0) {
     int error = errno;

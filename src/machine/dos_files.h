@@ -31,6 +31,54 @@ void RewriteKeepingFile(const std::string& path, std::string_view contents);
 // where the file system has no links). Safe because every rewrite here makes a new file: the
 // two names never see each other's changes.
 void ReplaceWithSameFile(const std::string& existing, const std::string& path);
+// A file read from its start to its end a piece at a time, so that a large file is never held
+// whole. Reads fail as ReadFileBytes does.
+class FileReader {
+ public:
+  // The file at `path`; nullopt when it does not exist.
+  static std::optional<FileReader> Open(const std::string& path);
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&&) = delete;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  // Appends up to `most` of the next bytes to `out`; false, with nothing appended, at the end.
+  bool ReadInto(std::string& out, size_t most);
+  // The file's length when opened, for a reader that wants to hold it whole.
+  int64_t size_at_open() const { return size_at_open_; }
+
+ private:
+  FileReader(int fd, std::string path, int64_t size_at_open);
+
+  int fd_;
+  std::string path_;
+  int64_t size_at_open_;
+};
+
+// A new version of a file written a piece at a time and put in place as AtomicReplace puts it:
+// the pieces go to a temporary file beside it, which Commit flushes and renames over the file.
+// Destroyed without Commit (a failure on the way), it leaves the file as it was and removes the
+// temporary file. Failures throw as AtomicReplace.
+class FileReplacer {
+ public:
+  explicit FileReplacer(const std::string& path);
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+  ~FileReplacer();
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(int os_error);
+
+  std::string target_;
+  std::string temp_path_;
+  int fd_ = -1;
+  int64_t written_ = 0;
+};
+
 // Appends to the file, creating it when missing.
 void AppendToFile(const std::string& path, std::string_view contents);
 void RemoveFile(const std::string& path);   // missing is fine

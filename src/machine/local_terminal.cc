@@ -110,15 +110,17 @@ CallerLine CallerLineOf(std::string_view endpoint) {
 bool ReachesCaller(int fd, const CallerLine& caller) {
   struct stat mine {};
   if (fstat(fd, &mine) != 0) return true;  // cannot tell: never risk the caller's screen
-  std::optional<DeviceNumber> terminal;
-  if (isatty(fd)) terminal = TerminalDevice(fd);
   for (int descriptor : caller.descriptors) {
     struct stat theirs {};
     if (fstat(descriptor, &theirs) == 0 && SameFile(mine, theirs)) return true;
-    if (terminal && isatty(descriptor) && TerminalDevice(descriptor) == terminal) return true;
   }
+  const std::optional<DeviceNumber> terminal =
+      isatty(fd) ? TerminalDevice(fd) : std::optional<DeviceNumber>();
+  if (!terminal) return false;
+  for (int descriptor : caller.descriptors)
+    if (isatty(descriptor) && TerminalDevice(descriptor) == *terminal) return true;
   for (const std::string& device : caller.devices)
-    if (terminal && DeviceAt(device) == terminal) return true;
+    if (DeviceAt(device) == *terminal) return true;
   return false;
 }
 

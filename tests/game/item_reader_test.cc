@@ -99,6 +99,44 @@ TEST(ItemReaderTest, AnUnclosedQuoteRunsToTheEnd) {
   EXPECT_TRUE(reader.AtEnd());
 }
 
+// With more text to follow, an item that reaches the end of the bytes may go on past it: the
+// reader says so. An item that ends before it, and the end at a Ctrl-Z, do not.
+TEST(ItemReaderTest, APieceWithMoreToFollowTellsWhenTheReadingMetItsEnd) {
+  struct Row {
+    const char* bytes;
+    std::string kinds;
+    bool ran_out;
+  } rows[] = {
+      {"\"abc\"\r\n\"de", "T", false},
+      {"\"abc\"\r\n\"de", "TT", true},
+      {"abc,def", "T", false},
+      {"abc,def", "TT", true},
+      {"abc\r\n", "T", false},
+      {"\"abc\"", "T", true},
+      {"12 ", "N", true},
+      {"12 ,", "N", false},
+      {"x\x1a more", "T", false},
+  };
+  for (const Row& row : rows) {
+    ItemReader reader(row.bytes, "", true);
+    Items(reader, row.kinds);
+    EXPECT_EQ(reader.ran_out(), row.ran_out) << row.bytes << " " << row.kinds;
+  }
+  ItemReader whole("abc,def", "", false);
+  Items(whole, "TT");
+  EXPECT_FALSE(whole.ran_out()) << "no more follows";
+}
+
+TEST(ItemReaderTest, ItemsAreReadAgainFromAPlace) {
+  ItemReader reader("\"a\",b\r\n\"c\"\r\n");
+  EXPECT_EQ(reader.ReadText(), "a");
+  size_t after_a = reader.position();
+  EXPECT_EQ(Items(reader, "TT"), (std::vector<std::string>{"b", "c"}));
+  reader.Rewind(after_a);
+  EXPECT_EQ(Items(reader, "TT"), (std::vector<std::string>{"b", "c"}));
+  EXPECT_TRUE(reader.AtEnd());
+}
+
 TEST(DecimalValueTest, AcceptsSignDigitsFractionAndExponentOnly) {
   struct Row {
     const char* text;

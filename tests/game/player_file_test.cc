@@ -266,6 +266,52 @@ TEST_F(PlayerFileTest, AFailedOrKilledWriteLeavesThePlayerFile) {
   EXPECT_EQ(Contents("PLAYER.KEP"), old_file);
 }
 
+// A file of several reading pieces, the caller's record across the end of the first.
+TEST_F(PlayerFileTest, AFileOfManyPiecesIsCopiedRecordByRecord) {
+  constexpr int16_t kCount = 300;
+  std::vector<std::string> records;
+  std::string caller;
+  size_t size = 0;
+  for (int i = 0; size < 3 * PlayerFileReader::kPiece; ++i) {
+    std::vector<std::string> statuses(kCount, "");
+    for (int n = 0; n < i % kCount; ++n) statuses[static_cast<size_t>(n)] = n % 3 ? "C" : "I";
+    records.push_back(Record("P" + std::to_string(i), "12-20-2026", 2, statuses));
+    if (size < PlayerFileReader::kPiece && size + records.back().size() > PlayerFileReader::kPiece)
+      caller = "P" + std::to_string(i);
+    size += records.back().size();
+  }
+  std::string old_file;
+  for (const std::string& record : records) old_file += record;
+  Put("PLAYER.DAT", old_file);
+
+  GameState state = Load(caller, kCount);
+  const int answered = std::stoi(caller.substr(1)) % kCount;
+  EXPECT_TRUE(state.PlayerFound);
+  EXPECT_EQ(state.NextQuestion, answered + 1);
+  Answer(state, true);
+  SavePlayer(state, caller, kToday, wait_);
+  std::string new_file;
+  for (const std::string& record : records) {
+    if (record.find("\"" + caller + "\"") != 0) {
+      new_file += record;
+      continue;
+    }
+    std::vector<std::string> statuses(kCount, "");
+    for (int n = 0; n <= answered; ++n) statuses[static_cast<size_t>(n)] = n % 3 ? "C" : "I";
+    statuses[static_cast<size_t>(answered)] = "C";
+    new_file += Record(caller, kToday, 1, statuses);
+  }
+  EXPECT_EQ(Contents("PLAYER.DAT"), new_file);
+  EXPECT_EQ(Contents("PLAYER.TMP"), new_file);
+  EXPECT_EQ(Contents("PLAYER.KEP"), old_file);
+
+  GameState newcomer = Load("Newcomer", kCount);
+  EXPECT_FALSE(newcomer.PlayerFound);
+  SavePlayer(newcomer, "Newcomer", kToday, wait_);
+  EXPECT_EQ(Contents("PLAYER.DAT"),
+            new_file + Record("Newcomer", kToday, 0, std::vector<std::string>(kCount, "")));
+}
+
 std::string PlayerName(int i) {
   return "Player " + std::to_string(i);
 }

@@ -162,6 +162,110 @@ TEST(PlayerRecordsTest, AFileCutAtAnyLengthFailsOrReadsAsItsBeginning) {
   }
 }
 
+// The records of a reader over `bytes` handed out `piece` bytes at a time, or the message of
+// the failure that ends the reading.
+std::string ReadInPieces(const std::string& bytes, size_t piece) {
+  PlayerFileReader reader(BytesSource(bytes, piece));
+  std::string read;
+  try {
+    PlayerRecord record;
+    while (reader.Next(record)) read += SerializePlayerFile({record}, 3) + "|";
+  } catch (const machine::Failure& failure) {
+    read += failure.what();
+  }
+  return read;
+}
+
+// Records and failures do not depend on where the pieces of the file end.
+TEST(PlayerRecordsTest, AFileReadInPiecesOfAnySizeReadsAsAWhole) {
+  const std::string a = Record("A", "12-21-2026", 1, {"C", "I"});
+  const std::vector<std::string> files = {
+      a + Record("B", "12-20-2026", 10, {"I", "", ""}, "x, y") + Record("", "01-01-2027", 2, {""}),
+      Record("Old Timer", "11-02-2026", 3, {"C"}) + Record("CORRECT", "12-21-2026", 4, {"", "C"}),
+      "  \r\n\"A\",\"12-21-2026\" , 3 ,\"\",CORRECT,\"INCORRECT\"\r\n\"\"",
+      a + "\x1a" + Record("After", "12-21-2026", 1, {"C"}),
+      a.substr(0, a.size() - 2),
+      a + "\"B\"\r\n\"12-2",
+      a + "\"CORR",
+      a + Record("B", "12-21-2026", 0, {}) + a,
+      "\"A\"\r\n\"12-21-2026\"\r\n40000\r\n\"\"\r\n\"CORRECT\"\r\n",
+  };
+  for (const std::string& bytes : files) {
+    const std::string whole = ReadInPieces(bytes, bytes.size() + 1);
+    for (size_t piece = 1; piece <= bytes.size(); ++piece) {
+      EXPECT_EQ(ReadInPieces(bytes, piece), whole) << "pieces of " << piece << " of " << bytes;
+    }
+  }
+}
+
+// However large the file, the reader holds the record it reads and a piece of the file; a
+// record longer than a piece is held whole, but no more than that.
+TEST(PlayerRecordsTest, TheReaderHoldsARecordAndAPieceWhateverTheFileSize) {
+  const std::vector<std::string> statuses(1000, "C");
+  std::string record = Record("Player", "12-21-2026", 1, statuses);
+  std::string bytes;
+  while (bytes.size() < 4 * PlayerFileReader::kPiece) bytes += record;
+  const std::vector<std::string> many_statuses(PlayerFileReader::kPiece / 4, "I");
+  const std::string long_record = Record("Long", "12-21-2026", 1, many_statuses);
+  ASSERT_GT(long_record.size(), 2 * PlayerFileReader::kPiece);
+  const size_t count = bytes.size() / record.size();
+  struct Row {
+    const char* what;
+    std::string bytes;
+    size_t records, longest_record;
+  } rows[] = {
+      {"records of 1,000 statuses", bytes, count, record.size()},
+      {"and one longer than a piece", bytes + long_record + bytes, 2 * count + 1,
+       long_record.size()},
+  };
+  for (const Row& row : rows) {
+    PlayerFileReader reader(BytesSource(row.bytes));
+    PlayerRecord read;
+    size_t records = 0;
+    while (reader.Next(read)) ++records;
+    EXPECT_EQ(records, row.records) << row.what;
+    EXPECT_LE(reader.largest_window(), 2 * (PlayerFileReader::kPiece + row.longest_record))
+        << row.what << ": " << reader.largest_window() << " bytes held of " << row.bytes.size();
+  }
+}
+
+// A record is copied as it stands only when its bytes are what the game writes for it.
+TEST(PlayerRecordsTest, TheWrittenFormIsTheRecordExactlyAsTheGameWritesIt) {
+  const std::string a = Record("A", "12-21-2026", 1, {"C", "I", ""});
+  const std::string b = Record("B", "12-20-2026", 10, {"I"}, "x");
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool written;
+  } rows[] = {
+      {"as the game writes it", a + b, true},
+      {"a name that looks like a status", Record("CORRECT", "12-21-2026", 1, {""}) + b, true},
+      {"the last record", b, true},
+      {"a blank line before it", "\r\n" + a + b, false},
+      {"LF line ends", "\"A\"\n\"12-21-2026\"\n1\n\"\"\n\"CORRECT\"\n" + b, false},
+      {"a day count of 01", "\"A\"\r\n\"12-21-2026\"\r\n01\r\n\"\"\r\n\"CORRECT\"\r\n" + b, false},
+      {"a status without quotes", "\"A\"\r\n\"12-21-2026\"\r\n1\r\n\"\"\r\nCORRECT\r\n" + b, false},
+      {"items on one line", "\"A\",\"12-21-2026\",1,\"\",\"CORRECT\"\r\n" + b, false},
+      {"text after a closing quote", "\"A\" x\r\n\"12-21-2026\"\r\n1\r\n\"\"\r\n\"\"\r\n" + b,
+       false},
+      {"a blank line among the statuses",
+       "\"A\"\r\n\"12-21-2026\"\r\n1\r\n\"\"\r\n\"\"\r\n\r\n\"\"\r\n" + b, false},
+      {"no line end at the end", b.substr(0, b.size() - 2), false},
+      {"blank lines after the last", b + "\r\n\r\n", false},
+  };
+  for (const Row& row : rows) {
+    PlayerFileReader reader(BytesSource(row.bytes));
+    PlayerRecord record;
+    ASSERT_TRUE(reader.Next(record)) << row.what;
+    std::string written;
+    AppendPlayerRecord(written, record, static_cast<int>(record.Statuses.size()));
+    EXPECT_EQ(reader.written_form(), row.written ? written : "") << row.what;
+    if (row.written) {
+      EXPECT_EQ(row.bytes.substr(0, written.size()), written) << row.what;
+    }
+  }
+}
+
 TEST(PlayerRecordsTest, RecognisesStatusesAndDates) {
   EXPECT_EQ(StatusOfText("CORRECT"), S::kCorrect);
   EXPECT_EQ(StatusOfText("INCORRECT"), S::kIncorrect);

@@ -19,8 +19,30 @@ GameState Loaded(const std::string& file, std::string_view name, int16_t count =
   GameState state;
   state.QuestionCount = count;
   MakeStatusList(state);
-  StartFromRecords(state, ParsePlayerFile(file), name, today);
+  StartFromRecords(state, BytesSource(file), name, today);
   return state;
+}
+
+using FileWriter = void (*)(const PlayerFileSource&, const GameState&, std::string_view,
+                            std::string_view, const PlayerFileSink&);
+
+// The whole new file that `writer` makes of the old one.
+std::string Written(FileWriter writer, const std::string& old_file, const GameState& state,
+                    std::string_view name, std::string_view today) {
+  std::string written;
+  writer(BytesSource(old_file), state, name, today,
+         [&](std::string_view bytes) { written += bytes; });
+  return written;
+}
+
+std::string ReturningPlayerFile(const std::string& old_file, const GameState& state,
+                                std::string_view name, std::string_view today) {
+  return Written(WriteReturningPlayerFile, old_file, state, name, today);
+}
+
+std::string NewPlayerFile(const std::string& old_file, const GameState& state,
+                          std::string_view name, std::string_view today) {
+  return Written(WriteNewPlayerFile, old_file, state, name, today);
 }
 
 std::vector<std::string> Entries(const std::vector<std::string>& statuses) {
@@ -120,7 +142,7 @@ TEST(PlayerUpdateTest, TwoRecordsWithTheNameUseTheFirstAndReplaceBoth) {
 
   state.QuestionStatus[2] = "INCORRECT";
   state.PlayedToday = 1;
-  EXPECT_EQ(ReturningPlayerFile(ParsePlayerFile(file), state, "Ann", "12-22-2026"),
+  EXPECT_EQ(ReturningPlayerFile(file, state, "Ann", "12-22-2026"),
             Record("Ann", "12-22-2026", 1, {"C", "I", "", "", ""}, "first") +
                 Record("Bob", "12-02-2026", 3, {"I", "I", "", "", ""}) +
                 Record("Ann", "12-22-2026", 1, {"C", "I", "", "", ""}, "second"));
@@ -131,7 +153,7 @@ TEST(PlayerUpdateTest, AReturningPlayerWhoseRecordIsGoneIsAddedNotLost) {
   state.QuestionStatus[2] = "CORRECT";
   state.PlayedToday = 2;
   std::string others = Record("Bob", kToday, 3, {"I", "", "", "", ""});
-  EXPECT_EQ(ReturningPlayerFile(ParsePlayerFile(others), state, "Ann", kToday),
+  EXPECT_EQ(ReturningPlayerFile(others, state, "Ann", kToday),
             others + Record("Ann", kToday, 2, {"C", "C", "", "", ""}));
 }
 

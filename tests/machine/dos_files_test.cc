@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "fakes/fake_clock.h"
 #include "machine/failure.h"
@@ -83,6 +85,75 @@ TEST(ReadFileBytesTest, ReadsEveryByteAndTellsMissingApart) {
   EXPECT_EQ(ReadFileBytes(dir / "MISSING.DAT"), std::nullopt);
   EXPECT_EQ(ReadFileBytes(dir / "A.DAT/X"), std::nullopt);
   EXPECT_EQ(ErrorNumberOf([&] { ReadFileBytes(dir.path()); }), err::kPathFileAccessError);
+}
+
+TEST(FileReaderTest, ReadsThePiecesInOrderToTheEnd) {
+  ScratchDir dir;
+  std::string bytes("line\r\n\0\xff\x1a", 9);
+  WriteFile(dir / "A.DAT", bytes);
+  std::optional<FileReader> file = FileReader::Open(dir / "A.DAT");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->size_at_open(), 9);
+  std::string read = "kept";
+  std::vector<size_t> sizes;
+  while (file->ReadInto(read, 4)) sizes.push_back(read.size());
+  EXPECT_EQ(read, "kept" + bytes);
+  EXPECT_EQ(sizes, (std::vector<size_t>{8, 12, 13}));
+  EXPECT_FALSE(file->ReadInto(read, 4)) << "the end stays the end";
+  EXPECT_EQ(read, "kept" + bytes);
+  EXPECT_FALSE(FileReader::Open(dir / "MISSING.DAT").has_value());
+  std::optional<FileReader> directory = FileReader::Open(dir.path());
+  ASSERT_TRUE(directory.has_value());
+  EXPECT_EQ(ErrorNumberOf([&] { directory->ReadInto(read, 4); }), err::kPathFileAccessError);
+  EXPECT_EQ(read, "kept" + bytes);
+}
+
+TEST(FileReplacerTest, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted) {
+  ScratchDir dir;
+  std::string path = dir / "PLAYER.DAT";
+  WriteFile(path, "old");
+  chmod(path.c_str(), 0640);
+  {
+    FileReplacer abandoned(path);
+    abandoned.Write("never ");
+    abandoned.Write("seen");
+    EXPECT_EQ(EntryCount(dir.path()), 2) << "the new file stands beside the old one";
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(EntryCount(dir.path()), 1) << "the abandoned file was left behind";
+  FileReplacer replacer(path);
+  replacer.Write("new ");
+  replacer.Write("");
+  replacer.Write("contents");
+  EXPECT_EQ(ReadFile(path), "old");
+  replacer.Commit();
+  EXPECT_EQ(ReadFile(path), "new contents");
+  EXPECT_EQ(ModeOf(path), 0640);
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+}
+
+// Where a file may not be linked (another user's file, a file system without links), the name
+// gets a copy of it, made a piece at a time.
+TEST(ReplaceWithSameFileTest, AFileThatCannotBeLinkedIsCopied) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  ScratchDir dir;
+  chmod(dir.path().c_str(), 0777);
+  std::string bytes;
+  for (int i = 0; bytes.size() < (1 << 20); ++i) bytes += std::to_string(i) + "\r\n";
+  WriteFile(dir / "PLAYER.TMP", bytes);
+  chmod((dir / "PLAYER.TMP").c_str(), 0644);
+  int status = RunUnprivileged([&] {
+    return ErrorNumberOf([&] { ReplaceWithSameFile(dir / "PLAYER.TMP", dir / "PLAYER.DAT"); });
+  });
+  if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "PLAYER.DAT"), bytes);
+  struct stat copy {
+  }, original{};
+  stat((dir / "PLAYER.DAT").c_str(), &copy);
+  stat((dir / "PLAYER.TMP").c_str(), &original);
+  EXPECT_NE(copy.st_ino, original.st_ino) << "a copy, not a link";
+  EXPECT_EQ(EntryCount(dir.path()), 2);
 }
 
 TEST(FileSizeTest, GivesTheLengthOrMinusOne) {
