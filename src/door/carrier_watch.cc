@@ -29,6 +29,11 @@ void CarrierLost(DoorContext& ctx) {
   DoorExit(ctx, "N");
 }
 
+bool CallerHungUp(DoorContext& ctx) {
+  if (ctx.call.RemoteCall()) return ctx.line.SerialCarrierLost();
+  return ctx.CallerGone == 0 && ctx.platform.hangup_signalled();
+}
+
 void ServeCarrierEvent(DoorContext& ctx) {
   if (ctx.line.TakeCarrierEvent()) CarrierLost(ctx);
 }

@@ -6,6 +6,9 @@
 namespace mq::door {
 
 void CarrierLost(DoorContext& ctx);
+// A lost line, or a hang-up signal in any call: a local call has no line to report the signal,
+// and a wait that ignored it would only wake at once again. False once the caller is gone.
+bool CallerHungUp(DoorContext& ctx);
 // The safe point: acts on a carrier event raised while reading or sending.
 void ServeCarrierEvent(DoorContext& ctx);
 

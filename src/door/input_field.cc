@@ -188,13 +188,6 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
   }
 }
 
-// A lost line, or a hang-up signal in any call: a local call has no line to report the signal,
-// and a wait that ignored it would only wake at once again.
-bool CallerHungUp(DoorContext& ctx) {
-  if (ctx.call.RemoteCall()) return ctx.line.SerialCarrierLost();
-  return ctx.CallerGone == 0 && ctx.platform.hangup_signalled();
-}
-
 // One pass of the loop; true when something arrived from either side.
 bool Pass(DoorContext& ctx, Field& f) {
   TimeoutCheck(ctx, ctx.LastKeySeconds);

@@ -28,10 +28,9 @@ using enum screen::PcColour;
 // Seconds the game waits for its lock while another node holds it.
 constexpr int kLockWaitSeconds = 30;
 
-// True once the call is over: a hang-up signal came, or the caller is gone.
+// True once the call is over: the caller is gone, or hung up just now.
 bool CallIsOver(door::DoorContext& ctx) {
-  return ctx.platform.hangup_signalled() || ctx.CallerGone == 1 ||
-         (ctx.call.RemoteCall() && ctx.line.SerialCarrierLost());
+  return ctx.CallerGone == 1 || door::CallerHungUp(ctx);
 }
 
 // The wait for the game's lock: by the door's clock, given up once the call is over.
