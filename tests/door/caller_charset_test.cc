@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/terminal_detect.h"
@@ -117,6 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"Silent", Terminal::kSilentToTheProbe, LineCharset::kCp437,
                                 "\r   \r", "    text"}),
     [](const ::testing::TestParamInfo<ProbeCase>& param) { return param.param.name; });
+
+// A terminal across a slow link: its second report reaches the door in a later read, after the door
+// has found the first alone and waited.
+TEST(CallerCharsetTest, ProbeWaitsForTheSecondReportInALaterRead) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.ctx.call.AnsiTerminal = 0;
+  h.ctx.probe_charset = true;
+  testing::TerminalScreen screen;
+  screen.SetUtf8(true);
+  int reports = 0;
+  std::string held;
+  h.line.on_write = [&](std::string_view bytes) {
+    screen.Feed(bytes, [&](const std::string& report) {
+      (++reports == 3 ? held : h.line.input) += report;
+    });
+  };
+  h.clock.on_sleep = [&] { h.line.input += std::exchange(held, ""); };
+  DetectTerminal(h.ctx);
+  EXPECT_EQ(reports, 3) << "the ANSI check and the two of the probe";
+  EXPECT_EQ(h.serial_line.Charset(), LineCharset::kUtf8);
+}
 
 TEST(CallerCharsetTest, NoProbeUnlessAsked) {
   DoorHarness h;

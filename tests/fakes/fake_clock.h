@@ -1,6 +1,7 @@
 #pragma once
 // A clock that only moves when told to, or when something sleeps on it.
 #include <cstdint>
+#include <functional>
 
 #include "machine/clock.h"
 
@@ -13,6 +14,7 @@ class FakeClock final : public machine::Clock {
   void Sleep(int milliseconds) override {
     slept_ms_ += milliseconds;
     Advance(milliseconds);
+    if (on_sleep) on_sleep();
   }
   // Moves time forward; days roll over at midnight (the date moves one day, months of 31 days).
   void Advance(int64_t milliseconds) {
@@ -30,6 +32,9 @@ class FakeClock final : public machine::Clock {
   }
   void Set(machine::DateTime t) { now_ = t; }
   int64_t slept_ms() const { return slept_ms_; }
+
+  // Called after each sleep: what the world did while the door slept.
+  std::function<void()> on_sleep;
 
  private:
   machine::DateTime now_;
