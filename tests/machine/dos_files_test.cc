@@ -462,6 +462,24 @@ TEST(RewriteKeepingFileTest, FileOfAnotherOwnerKeepsItsOwnerAndGroup) {
   EXPECT_EQ(EntryCount(dir.path()), 1);
 }
 
+// The board shares the node's files through their group: a drop file of the door's own user in
+// the board's group must keep that group, which a new file beside it would not have.
+TEST(RewriteKeepingFileTest, FileOfItsOwnUserInAnotherGroupKeepsItsGroup) {
+  ScratchDir dir;
+  std::string path = dir / "DOOR.SYS";
+  WriteFile(path, kOld);
+  chmod(path.c_str(), 0660);
+  gid_t boards_group = getegid() + 4343;
+  if (chown(path.c_str(), geteuid(), boards_group) != 0)
+    GTEST_SKIP() << "only root can give a file to any group";
+  RewriteKeepingFile(path, kNew);
+  EXPECT_EQ(ReadFile(path), kNew);
+  EXPECT_EQ(StatOf(path).st_uid, geteuid());
+  EXPECT_EQ(StatOf(path).st_gid, boards_group);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0660u);
+  EXPECT_EQ(EntryCount(dir.path()), 1);
+}
+
 // The board's node directory is not the door's to write; the drop file in it is.
 TEST(RewriteKeepingFileTest, DirectoryClosedToTheDoorStillGetsTheFileRewritten) {
   ScratchDir dir;
