@@ -525,6 +525,34 @@ TEST(SysopChatTest, ACallerWhoHangsUpEndsTheChat) {
   EXPECT_EQ(h.ctx.InputText, "");
 }
 
+// A shell or a chat over a screen that holds glyphs on every row, low ones (codes below 32) and
+// row 23 included: the sysop's screen comes back cell for cell.
+TEST(ScreenRepaintTest, ShellAndChatGiveTheSysopEveryRowBack) {
+  for (const char* key : {"F5", "F10"}) {
+    DoorHarness h;
+    Remote(h);
+    for (int row = 1; row <= 23; ++row)
+      for (int col = 1; col <= 80; ++col)
+        h.local.memory.At(row, col) = machine::Cell{
+            static_cast<uint8_t>((row + col) % 40 < 32 ? (row + col) % 40 : 'a' + row),
+            static_cast<uint8_t>(0x10 * (row % 8) + col % 16)};
+    SavedScreen before{}, after{};
+    h.ctx.sysop_keys = [&](DoorContext& ctx, int16_t code) {
+      const bool interrupts = code == key::kF5 || code == key::kF10;
+      if (interrupts) screen::ScrSave(h.local, before, 0, 1);
+      HandleSysopKey(ctx, code);
+      if (interrupts) screen::ScrSave(h.local, after, 0, 1);
+    };
+    Press(h, Bytes(key));
+    Press(h, Bytes("Escape"));  // ends the chat; the shell takes no keys
+    h.keyboard.Type("\r\r");    // the press-ENTER prompt, then the interrupted prompt
+    Ask(h);
+    for (int cell = 0; cell < 23 * 80; ++cell)
+      ASSERT_EQ(after[cell], before[cell])
+          << key << ": row " << cell / 80 + 1 << ", column " << cell % 80 + 1;
+  }
+}
+
 TEST(ScreenRepaintTest, RepaintsRowsOneToTwentyThreeInTheirColours) {
   DoorHarness h;
   Remote(h);
