@@ -183,6 +183,22 @@ TEST(QuestionsToolTest, ImportFromTheBsdQuizGamesData) {
   AnswerTheFirstQuestion(dir, "Algeria: capital?", "ALGIERS");
 }
 
+// The quiz data is the game's, not the sysop's: a line that has no CP437 form is left out and
+// the rest is added (a sysop's own file is refused whole, above).
+TEST(QuestionsToolTest, BsdQuizLineThatCannotBeConvertedIsSkipped) {
+  GameDir dir;
+  std::filesystem::remove(dir.Path("MARBLEQ.DAT"));
+  std::filesystem::create_directory(dir.Path("quiz"));
+  dir.Write("quiz/index", "/usr/share/games/bsdgames/quiz/coins:country:coin\n");
+  dir.Write("quiz/coins", "Japan:yen\nEurope:\xE2\x82\xAC\nSwitzerland:franc\n");
+  ToolRun made = Questions({"import", "--bsdgames", "quiz/coins", "MARBLEQ.DAT"}, dir.Path(""));
+  EXPECT_EQ(made.exit_code, 0) << made.output;
+  EXPECT_EQ(made.output,
+            "quiz/coins:2: skipped: the character U+20AC has no CP437 form\n"
+            "MARBLEQ.DAT: 2 questions added, 2 in all\n");
+  EXPECT_EQ(dir.Read("MARBLEQ.DAT"), "2\r\nJapan: coin?,yen\r\nSwitzerland: coin?,franc\r\n");
+}
+
 TEST(QuestionsToolTest, UsageForAnythingElse) {
   ToolRun run = Questions({"frobnicate"}, "/");
   EXPECT_EQ(run.exit_code, 2);
