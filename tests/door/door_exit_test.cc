@@ -26,6 +26,9 @@ TEST(ErrorLogTest, CauseLine) {
        "  configuration file MARBLEQ.CFG not found"},
       {7, "", "  Out of Memory"},
       {75, "cannot open /srv/odd\r\nname\x1b[2J", "  cannot open /srv/odd  name [2J"},
+      // A path as the file system holds it: its bytes from 128 on are written as they are.
+      {53, "drop file not found: /srv/caf\xC3\xA9/D\x8ER.SYS",
+       "  drop file not found: /srv/caf\xC3\xA9/D\x8ER.SYS"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorLogCause(c.number, c.detail), c.expected) << c.detail;
 }
