@@ -131,6 +131,22 @@ TEST(DoorCallTest, MissingConfigurationFileIsLoggedAsError53) {
   EXPECT_TRUE(caller.Received().empty()) << "the line was never opened";
 }
 
+// A board that runs the door on a pty as its standard I/O and controlling terminal, with no
+// QLWORK_COM1 set: before any drop file says so, the terminal may be the caller's, so a start-up
+// failure shows nothing there, neither the error screen nor the error line.
+TEST(DoorCallTest, MissingConfigurationFileOnTheCallersStandardIoSendsNothing) {
+  GameDir dir;
+  CallerOptions options = dir.Door({"NOSUCH.CFG", "/FD"});
+  options.line = CallerLine::kPtyStdio;
+  options.name_line = false;
+  PtyCaller caller(options);
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_EQ(caller.Received(), "");
+  std::vector<std::string> log = dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "  configuration file NOSUCH.CFG not found");
+}
+
 TEST(DoorCallTest, UserinfoDatOverridesDoorSysAndIsWrittenBack) {
   GameDir dir;
   dir.DropFile("DOOR.SYS");
