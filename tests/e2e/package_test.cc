@@ -116,6 +116,20 @@ TEST_F(PackageTest, EveryProgramHasItsManualPageNamingTheOthers) {
   }
 }
 
+// The guide's first section tells what the package installs: every file in the package is named
+// there, so that the guide and `dpkg -L` agree.
+TEST_F(PackageTest, TheGuideNamesEveryFileThePackageInstalls) {
+  std::string guide = ReadFile(usr_ + "/share/doc/marbleq/sysop.md").value_or("");
+  size_t start = guide.find("## 1. ");
+  ASSERT_NE(start, std::string::npos) << "the guide is installed, with its section 1";
+  std::string installing = guide.substr(start, guide.find("\n## 2. ", start) - start);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(usr_)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(installing.find(name), std::string::npos) << entry.path().string();
+  }
+}
+
 TEST_F(PackageTest, InstalledPackagePlaysALocalGame) {
   EXPECT_EQ(std::filesystem::path(package_).filename(), "marbleq_" MQ_VERSION "_amd64.deb");
   const std::string program = usr_ + "/bin/marbleq";
