@@ -310,6 +310,29 @@ std::string Cleared(int row, int col, int width) {
   return move + "\x1b[1;37;40m" + std::string(static_cast<size_t>(width), ' ') + move;
 }
 
+// A 20,000-character answer in the question file: from the question to the answer prompt the
+// caller gets a row's worth of bytes, not 22 bytes for every character of the mask.
+TEST(GameCallTest, MaskOfALongAnswerCostsARowOfBytes) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  const std::string question = "Which answer is twenty thousand letters long?";
+  dir.Write("MARBLEQ.DAT", "1\r\n" + question + "," + std::string(20000, 'Z') + "\r\n");
+  GameCall call(dir.Door());
+  call.Open();
+  const std::string prompt = Shown(21, 15, "");
+  size_t asked = std::string::npos, prompted = std::string::npos;
+  ASSERT_TRUE(Eventually(call.caller(), [&] {
+    asked = call.Received().find(Shown(18, 5, question));
+    if (asked != std::string::npos) prompted = call.Received().find(prompt, asked);
+    return prompted != std::string::npos;
+  })) << call.Tail();
+  RecordProperty("bytes_question_to_prompt", static_cast<int>(prompted - asked));
+  EXPECT_LT(prompted - asked, 400u);
+  EXPECT_EQ(ScreenCells(call.caller(), 21, 15, 66), std::string(66, '*'));
+  call.caller().Type("QUIT\r");
+  call.Finish();
+}
+
 // From the answer prompt to the next question, byte for byte: the echo, the line break of Enter,
 // the answer area cleared over the whole field (at least four columns, for QUIT), the score
 // field over 3 columns after a right answer and 4 after a wrong one, the counters, the verdict,
@@ -349,13 +372,13 @@ TEST(GameCallTest, RightAndWrongAnswersSendExactlyTheseBytes) {
                 Shown(21, 66, " " + std::to_string(row.score)) + "\r\n" + Shown(21, 15, word) +
                 "\r\n" + Cleared(21, 15, static_cast<int>(word.size())) + Cleared(18, 5, question) +
                 Cleared(19, 5, question) + Shown(18, 5, Known(row.n + 1).text);
-    // The bytes after the last star of the mask.
-    std::string last_star = Shown(21, 14 + static_cast<int>(answer.size()), "*");
+    // The bytes after the mask, which goes out in one piece.
+    std::string mask = Shown(21, 15, std::string(answer.size(), '*'));
     size_t asked = call.Received().find(Shown(18, 5, Known(row.n).text));
     ASSERT_NE(asked, std::string::npos);
-    size_t from = call.Received().find(last_star, asked);
+    size_t from = call.Received().find(mask, asked);
     ASSERT_NE(from, std::string::npos);
-    EXPECT_EQ(call.Received().substr(from + last_star.size(), expected.size()), expected);
+    EXPECT_EQ(call.Received().substr(from + mask.size(), expected.size()), expected);
   }
   call.Quit(9);
   call.Finish();
