@@ -258,6 +258,49 @@ TEST(GameCallTest, CallerErasesWithDeleteAndKeySequencesAreNotTyped) {
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 5, "CCCCC"));
 }
 
+struct EscapeCase {
+  const char* name;
+  const char* question;
+  const char* answer;  // begins with what follows an escape in a key's sequence
+  friend void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EscapeThenAnswerCallTest : public ::testing::TestWithParam<EscapeCase> {};
+
+// The caller presses Escape by itself and types the answer a moment later: the answer keeps its
+// first letters and is right.
+TEST_P(EscapeThenAnswerCallTest, AnswerTypedAfterAPauseKeepsItsLetters) {
+  const EscapeCase& c = GetParam();
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  dir.Write("MARBLEQ.DAT", "2\r\n" + std::string(c.question) + "," + c.answer +
+                               "\r\nWhat do bees make?,HONEY\r\n");
+  // The door's clock runs at 0.4 times real time: the second the caller waits after Escape is
+  // 400 ms to the door, a human pause, and ample time for the door to read the Escape alone.
+  GameCall call(dir.Door({"MARBLEQ.CFG", "/FD"}, 0.4));
+  call.Open();
+  const std::string mask(std::string(c.answer).size(), '*');
+  ASSERT_TRUE(Eventually(call.caller(), [&] {
+    return call.caller().Screen().Shows(c.question) &&
+           ScreenCells(call.caller(), 21, 15, static_cast<int>(mask.size())) == mask;
+  })) << call.Tail();
+  call.caller().Type("\x1b");
+  call.caller().Collect(1000);
+  call.caller().Type(std::string(c.answer) + "\r");
+  call.AwaitVerdict(true, 1);
+  call.caller().HangUp();
+  EXPECT_EQ(call.caller().WaitForExit(), 0);
+  std::vector<std::string> player = dir.Lines("PLAYER.DAT");
+  ASSERT_EQ(player.size(), 6u);
+  EXPECT_EQ(player[4], "\"CORRECT\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EscapeThenAnswerCallTest,
+    ::testing::Values(EscapeCase{"LetterO", "Which is the capital of Norway?", "OSLO"},
+                      EscapeCase{"Bracket", "How is a quoted slip marked?", "[SIC]"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& param) { return param.param.name; });
+
 // QUIT is four characters: at an answer of one or three it still ends the questions uncounted.
 TEST(GameCallTest, QuitAtAShortAnswerEndsTheGameWithoutCountingIt) {
   for (const char* answered : {"CCCCC", "CCCCCI"}) {
