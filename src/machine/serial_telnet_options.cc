@@ -26,52 +26,36 @@ std::string TelnetOptions::Offer() {
 
 std::string TelnetOptions::Answer(uint8_t verb, uint8_t option) {
   switch (verb) {
-    case kTelnetDo:
-      return Do(option);
-    case kTelnetDont:
-      return Dont(option);
-    case kTelnetWill:
-      return Will(option);
-    case kTelnetWont:
-      return Wont(option);
+    case kTelnetDo:  // the client asks the door to do it, or agrees to the offer
+      return Asked(ours_[option], DoorMay(option), kTelnetWill, kTelnetWont, option);
+    case kTelnetDont:  // the client tells the door to stop, or refuses the offer
+      return Stopped(ours_[option], kTelnetWont, option);
+    case kTelnetWill:  // the client offers to do it
+      return Asked(theirs_[option], ClientMay(option), kTelnetDo, kTelnetDont, option);
+    case kTelnetWont:  // the client stops doing it
+      return Stopped(theirs_[option], kTelnetDont, option);
     default:
       return {};
   }
 }
 
-// The client asks the door to do an option, or agrees to the door's offer.
-std::string TelnetOptions::Do(uint8_t option) {
-  State& state = ours_[option];
+// An agreement to what the door offered, or what is on already, is not answered; a request is
+// agreed to with `yes` or refused with `no`.
+std::string TelnetOptions::Asked(State& state, bool allowed, uint8_t yes, uint8_t no,
+                                 uint8_t option) {
   if (state == State::kOffered) state = State::kYes;
   if (state == State::kYes) return {};
-  if (!DoorMay(option)) return Command(kTelnetWont, option);
+  if (!allowed) return Command(no, option);
   state = State::kYes;
-  return Command(kTelnetWill, option);
+  return Command(yes, option);
 }
 
-// The client tells the door to stop, or refuses its offer.
-std::string TelnetOptions::Dont(uint8_t option) {
-  State& state = ours_[option];
+// Turning off what is on is confirmed with `verb`; what is off already, or only offered (then the
+// request is the refusal), is not answered.
+std::string TelnetOptions::Stopped(State& state, uint8_t verb, uint8_t option) {
   bool was_on = state == State::kYes;
   state = State::kNo;
-  return was_on ? Command(kTelnetWont, option) : std::string();
-}
-
-// The client offers to do an option.
-std::string TelnetOptions::Will(uint8_t option) {
-  State& state = theirs_[option];
-  if (state == State::kYes) return {};
-  if (!ClientMay(option)) return Command(kTelnetDont, option);
-  state = State::kYes;
-  return Command(kTelnetDo, option);
-}
-
-// The client stops doing an option.
-std::string TelnetOptions::Wont(uint8_t option) {
-  State& state = theirs_[option];
-  bool was_on = state == State::kYes;
-  state = State::kNo;
-  return was_on ? Command(kTelnetDont, option) : std::string();
+  return was_on ? Command(verb, option) : std::string();
 }
 
 }  // namespace mq::machine

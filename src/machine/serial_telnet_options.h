@@ -32,10 +32,8 @@ class TelnetOptions {
  private:
   enum class State : uint8_t { kNo, kYes, kOffered };
 
-  std::string Do(uint8_t option);
-  std::string Dont(uint8_t option);
-  std::string Will(uint8_t option);
-  std::string Wont(uint8_t option);
+  static std::string Asked(State& state, bool allowed, uint8_t yes, uint8_t no, uint8_t option);
+  static std::string Stopped(State& state, uint8_t verb, uint8_t option);
 
   std::array<State, 256> ours_{};    // what the door does
   std::array<State, 256> theirs_{};  // what the client does (the door offers nothing there)

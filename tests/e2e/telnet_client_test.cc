@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/game_call.h"
+#include "e2e/tmux_game.h"
 #include "support/loopback_listener.h"
 #include "support/tmux_session.h"
 
@@ -27,30 +28,11 @@ TEST(TelnetClientTest, PlainTelnetClientPlaysACall) {
 
   std::string pane = tmux.WaitForText(kPressEnter);
   ASSERT_EQ(pane.find("THIS DOOR REQUIRES ANSI GRAPHICS"), std::string::npos) << pane;
-  ASSERT_NE(pane.find(kPressEnter), std::string::npos) << pane;
-  const std::string opening = pane;
-  tmux.SendKey("Enter");
-  pane = tmux.WaitFor([&](const std::string& p) {
-    return p != opening && p.find(kPressEnter) != std::string::npos;
-  });
-  ASSERT_NE(pane, opening) << "the question screen";
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText(Known(1).text);
-  ASSERT_NE(pane.find(Known(1).text), std::string::npos) << pane;
-  tmux.SendText("blue");
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("CORRECT");
-  ASSERT_NE(pane.find("CORRECT"), std::string::npos) << pane;
-  EXPECT_EQ(pane.find("blueblue"), std::string::npos) << "one echo, the door's: " << pane;
-  pane = tmux.WaitForText(Known(2).text);
-  ASSERT_NE(pane.find(Known(2).text), std::string::npos) << pane;
-  tmux.SendText("QUIT");
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("Top Ten");
-  ASSERT_NE(pane.find("Top Ten"), std::string::npos) << pane;
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("Connection closed by foreign host");
-  EXPECT_NE(pane.find("Connection closed by foreign host"), std::string::npos) << pane;
+  std::string opening;
+  ASSERT_NO_FATAL_FAILURE(ToTheFirstQuestion(tmux, Known(1).text, &opening));
+  ASSERT_NO_FATAL_FAILURE(TypeAndSee(tmux, "blue", "CORRECT"));
+  ASSERT_NE(tmux.WaitForText(Known(2).text).find(Known(2).text), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(QuitToTheEnd(tmux, "Connection closed by foreign host"));
   EXPECT_EQ(door.WaitForExit(), 0) << door.ProgramOutput();
 
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "C"));
