@@ -8,7 +8,6 @@
 namespace mq::machine {
 namespace {
 
-
 struct Received {
   uint8_t verb, option;
 };
