@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EscapeSequenceFilter filter;
   int32_t now = 86399000;  // a second before midnight: the clock starts again during the input
   for (size_t i = 0; i < size; ++i) {
-    if (filter.Keep(data[i], now) && data[i] == 27) std::abort();
-    now = (now + data[i] % 8 * 100) % 86400000;  // gaps of 0 to 700 ms
+    bool more_waiting = i + 1 < size && data[i + 1] % 2 == 0;  // the last byte: nothing behind
+    if (filter.Keep(data[i], now, more_waiting) && data[i] == 27) std::abort();
+    now = (now + data[i] % 8 * 20) % 86400000;  // gaps of 0 to 140 ms
   }
   if (!filter.Keep('A', (now + EscapeSequenceFilter::kSequenceMilliseconds + 1) % 86400000))
     std::abort();

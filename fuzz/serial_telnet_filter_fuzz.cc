@@ -1,5 +1,5 @@
-// The caller's bytes through the telnet filter: never more data out than bytes in, and the same
-// data however the bytes are split between reads.
+// The caller's bytes through the telnet filter: never more data or answers out than bytes in,
+// and the same data and answers however the bytes are split between reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mq::machine::TelnetFilter parts;
   std::string in_two = parts.Input(bytes.substr(0, split)) + parts.Input(bytes.substr(split));
   if (at_once != in_two || at_once.size() > bytes.size()) std::abort();
+  std::string replies = whole.TakeReplies();
+  if (replies != parts.TakeReplies() || replies.size() > bytes.size()) std::abort();
 
   std::string wire = mq::machine::TelnetFilter::Output(at_once);
   mq::machine::TelnetFilter back;

@@ -25,8 +25,10 @@ int32_t Elapsed(int32_t from, int32_t to) {
 
 }  // namespace
 
-bool EscapeSequenceFilter::Keep(uint8_t byte, int32_t ms_of_day) {
-  if (state_ != State::kText && Elapsed(last_ms_, ms_of_day) > kSequenceMilliseconds) {
+bool EscapeSequenceFilter::Keep(uint8_t byte, int32_t ms_of_day, bool more_waiting) {
+  bool waited = next_waiting_;
+  next_waiting_ = more_waiting;
+  if (state_ != State::kText && !waited && Elapsed(last_ms_, ms_of_day) > kSequenceMilliseconds) {
     state_ = State::kText;
   }
   last_ms_ = ms_of_day;
@@ -59,6 +61,11 @@ bool EscapeSequenceFilter::Keep(uint8_t byte, int32_t ms_of_day) {
     return false;
   }
   return true;
+}
+
+std::optional<int32_t> EscapeSequenceFilter::Deadline() const {
+  if (state_ == State::kText) return std::nullopt;
+  return (last_ms_ + kSequenceMilliseconds) % kMillisecondsPerDay;
 }
 
 }  // namespace mq::door

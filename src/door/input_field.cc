@@ -153,7 +153,8 @@ int16_t RemoteCode(DoorContext& ctx) {
   ServeCarrierEvent(ctx);
   // A byte of a key's escape sequence (cursor keys, function keys) is ignored, as the escape
   // character itself is; it is still a byte that arrived, so the next pass does not wait.
-  if (code != 0 && !ctx.caller_sequences.Keep(static_cast<uint8_t>(code), MillisecondsOfDay(ctx))) {
+  if (code != 0 && !ctx.caller_sequences.Keep(static_cast<uint8_t>(code), MillisecondsOfDay(ctx),
+                                              ctx.line.HasBufferedInput())) {
     return kEscape;
   }
   // Through FOSSIL a received "*" is dropped.

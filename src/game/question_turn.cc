@@ -35,12 +35,6 @@ void ShowCounters(door::DoorContext& ctx, const GameState& state) {
   Place(ctx, CounterText(state.Score), 21, 66, 1);
 }
 
-void ShowMask(door::DoorContext& ctx, const std::string& answer) {
-  for (size_t k = 1; k <= answer.size(); ++k) {
-    Place(ctx, answer[k - 1] != ' ' ? "*" : " ", 21, static_cast<int16_t>(14 + k), 0);
-  }
-}
-
 void Verdict(door::DoorContext& ctx, GameState& state, int n, const std::string& answer,
              bool right) {
   // Over the whole field: what was typed may be longer than the answer.
@@ -69,7 +63,7 @@ std::optional<TurnsEnd> Turn(door::DoorContext& ctx, GameState& state, int n, st
   Place(ctx, shown, 18, 5, 1);
   Place(ctx, rows.second, 19, 5, 1);
   ShowCounters(ctx, state);
-  ShowMask(ctx, answer);
+  ShowAnswerMask(ctx, answer);
   door::InputField(ctx, {.MaxLen = AnswerFieldWidth(answer),
                          .TimeLimit = kAnswerSeconds,
                          .EchoFore = kLightGray,
@@ -125,6 +119,19 @@ TurnsEnd LimitMessage(door::DoorContext& ctx) {
 QuestionRows QuestionRowsOf(const std::string& question) {
   if (question.size() <= 70) return {question, ""};
   return {question.substr(0, 69), question.substr(69)};
+}
+
+// One Display for the whole mask. Display never wraps: the mask of an answer longer than the row
+// ends on column 80 with the sign of the answer's last character, where one sign per character
+// placed at its column (and at 80 past it) would have left it.
+void ShowAnswerMask(door::DoorContext& ctx, const std::string& answer) {
+  if (answer.empty()) return;
+  constexpr size_t kBeforeColumn80 = 80 - 15;
+  std::string mask = answer.size() > kBeforeColumn80 + 1
+                         ? answer.substr(0, kBeforeColumn80) + answer.back()
+                         : answer;
+  for (char& c : mask) c = c == ' ' ? ' ' : '*';
+  Place(ctx, mask, 21, 15, 0);
 }
 
 int16_t AnswerFieldWidth(const std::string& answer) {

@@ -15,6 +15,8 @@ struct QuestionRows {
   std::string first, second;
 };
 QuestionRows QuestionRowsOf(const std::string& question);
+// The answer's mask on row 21 from column 15: a star for every character but a blank.
+void ShowAnswerMask(door::DoorContext& ctx, const std::string& answer);
 // The characters the answer field takes: the answer's length, and at least enough for QUIT.
 int16_t AnswerFieldWidth(const std::string& answer);
 // A counter as the game prints it: one blank before a number that is not negative.

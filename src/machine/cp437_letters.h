@@ -14,5 +14,9 @@ bool IsCp437HighLetter(uint8_t code);
 // byte as it is.
 char Cp437UpperChar(char c);
 std::string Cp437UpperCase(std::string_view text);
+// The small letter of a capital that CP437 has only in small (À Í Ô Ÿ Δ ...), any other character
+// as it is: typed, such a capital counts as its small letter, which the case-blind judgement takes
+// for the capital.
+char32_t SmallLetterOfMissingCapital(char32_t ch);
 
 }  // namespace mq::machine

@@ -1,6 +1,7 @@
 #include "machine/cp437_utf8.h"
 
 #include "machine/cp437.h"
+#include "machine/cp437_letters.h"
 
 namespace mq::machine {
 namespace {
@@ -86,7 +87,8 @@ int Utf8KeyDecoder::Feed(uint8_t byte) {
   if (held_.size() < AnnouncedLength(static_cast<uint8_t>(held_[0]))) return -1;
   std::optional<Utf8Char> one = Utf8CharAt(held_);
   held_.clear();
-  std::optional<uint8_t> code = one ? UnicodeToCp437(one->ch) : std::nullopt;
+  std::optional<uint8_t> code =
+      one ? UnicodeToCp437(SmallLetterOfMissingCapital(one->ch)) : std::nullopt;
   return code && *code >= 0x80 ? *code : -1;
 }
 

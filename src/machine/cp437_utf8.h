@@ -28,8 +28,9 @@ std::optional<std::string> Cp437OfUtf8(std::string_view utf8, char stand_in = '?
                                        char32_t* missing = nullptr);
 
 // What a UTF-8 terminal types, byte by byte, as CP437 bytes. A sequence split between reads is
-// held until it is whole; characters CP437 shows only among its control codes (0-31, 127), or
-// has not at all, and bytes that are no UTF-8 are dropped, as keys the door does not know.
+// held until it is whole; a capital CP437 has only in small arrives as the small letter;
+// characters CP437 shows only among its control codes (0-31, 127), or has not at all, and bytes
+// that are no UTF-8 are dropped, as keys the door does not know.
 class Utf8KeyDecoder {
  public:
   // The CP437 byte the byte completes, or -1 when it completes none.

@@ -44,6 +44,9 @@ DescriptorEndpoint::DescriptorEndpoint(const DescriptorLine& line, std::unique_p
   in_flags_ = MakeNonBlocking(line_.in_fd);
   if (line_.out_fd != line_.in_fd) out_flags_ = MakeNonBlocking(line_.out_fd);
   out_is_socket_ = IsSocketDescriptor(line_.out_fd);
+  // A plain telnet client stays in line mode, holding back even the terminal's answers, until
+  // the other side offers these two.
+  if (line_.telnet && !WriteAll(telnet_.Offer())) gone_ = true;
 }
 
 DescriptorEndpoint::~DescriptorEndpoint() {
@@ -77,13 +80,22 @@ int DescriptorEndpoint::Read(char* buffer, int size) {
   for (;;) {
     int n = ReadRaw(buffer, size);
     if (n <= 0 || !line_.telnet) return n;
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-      int data = telnet_.Feed(static_cast<unsigned char>(buffer[i]));
-      if (data >= 0) buffer[kept++] = static_cast<char>(data);
-    }
-    if (kept > 0) return kept;  // only commands arrived: look for more
+    int kept = TelnetData(buffer, n);
+    if (kept > 0) return kept;
+    if (gone_) return -1;  // only commands arrived: look for more, unless answering them failed
   }
+}
+
+int DescriptorEndpoint::TelnetData(char* buffer, int n) {
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    int data = telnet_.Feed(static_cast<unsigned char>(buffer[i]));
+    if (data >= 0) buffer[kept++] = static_cast<char>(data);
+  }
+  // The answers are commands: they go out as they are, never doubled.
+  std::string replies = telnet_.TakeReplies();
+  if (!replies.empty() && !WriteAll(replies)) gone_ = true;
+  return kept;
 }
 
 bool DescriptorEndpoint::Write(std::string_view bytes) {

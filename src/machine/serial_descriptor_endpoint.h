@@ -18,7 +18,7 @@ struct DescriptorLine {
   int in_fd = -1;
   int out_fd = -1;
   bool owned = false;   // a device or connection the door opened itself: closed on release
-  bool telnet = false;  // strip telnet commands, double 255
+  bool telnet = false;  // offer echo, answer options, strip telnet commands, double 255
   int write_stall_limit_ms = kWriteStallLimitMilliseconds;
 };
 
@@ -39,6 +39,9 @@ class DescriptorEndpoint final : public LineEndpoint {
 
  private:
   int ReadRaw(char* buffer, int size);
+  // Leaves the data among the `n` bytes received at the start of `buffer` and answers the
+  // option requests among them; the number of data bytes.
+  int TelnetData(char* buffer, int n);
   bool WriteAll(std::string_view bytes);
   bool WaitWritable(int milliseconds);
   bool HungUp(int fd) const;

@@ -5,9 +5,9 @@ namespace mq::machine {
 namespace {
 
 // RFC 854 command codes.
-constexpr unsigned char kIac = 255;
-constexpr unsigned char kDont = 254;
-constexpr unsigned char kWill = 251;
+constexpr unsigned char kIac = kTelnetIac;
+constexpr unsigned char kDont = kTelnetDont;
+constexpr unsigned char kWill = kTelnetWill;
 constexpr unsigned char kSb = 250;
 constexpr unsigned char kSe = 240;
 
@@ -24,6 +24,7 @@ int TelnetFilter::Feed(unsigned char byte) {
       return Command(byte);
     case State::kOption:
       state_ = State::kData;
+      replies_ += options_.Answer(verb_, byte);
       return -1;
     case State::kSubNegotiation:
       if (byte == kIac) {
@@ -67,6 +68,7 @@ int TelnetFilter::Command(unsigned char byte) {
   }
   if (byte >= kWill && byte <= kDont) {
     state_ = State::kOption;
+    verb_ = byte;
   } else if (byte == kSb) {
     state_ = State::kSubNegotiation;
     sub_length_ = 0;
@@ -82,6 +84,12 @@ std::string TelnetFilter::Input(std::string_view received) {
     if (out >= 0) data += static_cast<char>(out);
   }
   return data;
+}
+
+std::string TelnetFilter::TakeReplies() {
+  std::string replies;
+  replies.swap(replies_);
+  return replies;
 }
 
 std::string TelnetFilter::Output(std::string_view data) {

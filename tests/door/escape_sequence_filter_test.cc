@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace mq::door {
 namespace {
@@ -79,6 +80,69 @@ TEST(EscapeSequenceFilterTest, UnfinishedSequenceExpiresAndTheNextByteCounts) {
     EXPECT_EQ(Kept(filter, "\x1b", row.escape_at), "");
     EXPECT_EQ(Kept(filter, "OHIO", row.typed_at), row.kept);
   }
+}
+
+// A key's bytes follow its escape within a few tens of milliseconds; what a caller types after
+// pressing Escape comes a human pause later and is text, "O" and "[" included.
+TEST(EscapeSequenceFilterTest, TypingAfterAnEscapeIsTextAfterTensOfMilliseconds) {
+  struct Row {
+    int32_t after_ms;  // from the escape to the typing
+    std::string typed, kept;
+  };
+  const Row rows[] = {
+      {0, "OSLO", "LO"},    {20, "OSLO", "LO"},    {50, "OSLO", "LO"},
+      {51, "OSLO", "OSLO"}, {100, "OSLO", "OSLO"}, {400, "OSLO", "OSLO"},
+      {0, "[A]", "]"},      {100, "[A]", "[A]"},   {100, "[1;5C", "[1;5C"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed + " " + std::to_string(row.after_ms) + " ms");
+    EscapeSequenceFilter filter;
+    EXPECT_EQ(Kept(filter, "\x1b", 7000), "");
+    EXPECT_EQ(Kept(filter, row.typed, 7000 + row.after_ms), row.kept);
+  }
+}
+
+// Bytes that had all arrived before the first of them was taken came in one read, or waited
+// while the door was busy: they belong together however late the door takes each of them.
+TEST(EscapeSequenceFilterTest, BytesWaitingBehindTheEscapeBelongToItsSequence) {
+  struct Row {
+    const char* what;
+    std::vector<bool> more_waiting;  // for ESC, O, A, Y
+    std::string kept;
+  };
+  const Row rows[] = {
+      {"all in one read", {true, true, true, false}, "Y"},
+      {"the escape alone", {false, true, true, false}, "OAY"},
+      {"the escape and O together, A alone", {true, false, false, false}, "AY"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EscapeSequenceFilter filter;
+    std::string kept;
+    const std::string bytes = "\x1bOAY";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      auto taken_at = static_cast<int32_t>(1000 + 200 * i);  // the door is slow to take each
+      if (filter.Keep(static_cast<uint8_t>(bytes[i]), taken_at, row.more_waiting[i])) {
+        kept += bytes[i];
+      }
+    }
+    EXPECT_EQ(kept, row.kept);
+  }
+}
+
+// The input routine can wait for an unfinished sequence's end; across midnight it is early on.
+TEST(EscapeSequenceFilterTest, DeadlineOfAnUnfinishedSequence) {
+  constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
+  EscapeSequenceFilter filter;
+  EXPECT_EQ(filter.Deadline(), std::nullopt);
+  EXPECT_EQ(Kept(filter, "A\x1b", 3000), "A");
+  EXPECT_EQ(filter.Deadline(), 3000 + kLimit);
+  EXPECT_EQ(Kept(filter, "[1", 3010), "");
+  EXPECT_EQ(filter.Deadline(), 3010 + kLimit);
+  EXPECT_EQ(Kept(filter, "~", 3020), "");
+  EXPECT_EQ(filter.Deadline(), std::nullopt);
+  EXPECT_EQ(Kept(filter, "\x1b", 86399990), "");
+  EXPECT_EQ(filter.Deadline(), 86399990 + kLimit - 86400000);
 }
 
 TEST(EscapeSequenceFilterTest, ExpiryCountsFromTheLastByteOfTheSequence) {

@@ -168,14 +168,15 @@ TEST(InputFieldTest, CallersKeySequencesDoNotLandInTheAnswer) {
   EXPECT_EQ(h.Sent().find('\a'), std::string::npos) << "no character of a sequence was typed";
 }
 
-// A sequence that the line delivers in two parts is dropped all the same, within one field and
-// from one field to the next; an Escape long before the next key is only an Escape.
+// A sequence that the line delivers in two parts a few milliseconds apart is dropped all the
+// same, within one field and from one field to the next; an Escape a human pause before the next
+// key is only an Escape.
 TEST(InputFieldTest, CallersKeySequenceSplitBetweenReads) {
   struct Row {
     int start_ms;  // the wait after "BL\x1b" lasts until the next whole second
     std::string text;
   };
-  for (const Row& row : {Row{700, "BLUE"}, Row{0, "BL[AUE"}}) {
+  for (const Row& row : {Row{970, "BLUE"}, Row{900, "BL[AUE"}, Row{0, "BL[AUE"}}) {
     SCOPED_TRACE(row.start_ms);
     DoorHarness h({}, {2026, 12, 21, 10, 0, 0, row.start_ms});
     h.RemoteCall();
@@ -193,6 +194,18 @@ TEST(InputFieldTest, CallersKeySequenceSplitBetweenReads) {
   h.keyboard.Type("\r");  // the sysop's Enter ends the field in the pass that reads the ESC
   AskAnswer(h);
   EXPECT_EQ(h.ctx.InputText, "");
+  AskAnswer(h);
+  EXPECT_EQ(h.ctx.InputText, "OK");
+}
+
+// Keys that arrived together belong together, however slowly the door takes them one by one: a
+// sysop key in the pass that takes the escape keeps the door busy for 200 ms.
+TEST(InputFieldTest, CallersKeySequenceTakenSlowlyIsStillOneKey) {
+  DoorHarness h;
+  h.RemoteCall();
+  h.line.input = "\x1bOBOK\r";  // cursor down in application mode, then OK
+  h.keyboard.Press(0x3B);       // F1
+  h.ctx.sysop_keys = [&h](DoorContext&, int16_t) { h.clock.Advance(200); };
   AskAnswer(h);
   EXPECT_EQ(h.ctx.InputText, "OK");
 }

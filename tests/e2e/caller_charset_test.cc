@@ -154,5 +154,47 @@ INSTANTIATE_TEST_SUITE_P(
                       AccentCase{"Utf8Terminal", {"utf8", true}, "Caf\xC3\xA9", "z\xC3\xBCRICH"}),
     [](const ::testing::TestParamInfo<AccentCase>& param) { return param.param.name; });
 
+// Capitals that CP437 has only in small, typed on a UTF-8 terminal: each answer is right.
+TEST(CallerCharsetCallTest, CapitalsCp437LacksAreRight) {
+  struct Row {
+    const char* question;
+    const char* answer;  // CP437, as the question file holds it
+    const char* typed;   // UTF-8 capitals
+  } rows[] = {
+      {"Which is the capital of Iceland?", "Reykjav\xA1k", "REYKJAV\xC3\x8DK"},
+      {"Which country is Abidjan in?", "C\x93te d'Ivoire", "C\xC3\x94TE D'IVOIRE"},
+      {"Which city is Calvin's?", "Gen\x8Ave", "GEN\xC3\x88VE"},
+      {"Which town of the Val-de-Marne grows roses?", "L'Ha\x98-les-Roses",
+       "L'HA\xC5\xB8-LES-ROSES"},
+  };
+  std::string questions = "5\r\n";
+  for (const Row& row : rows) questions += std::string(row.question) + "," + row.answer + "\r\n";
+  questions += "What do bees make?,HONEY\r\n";
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  dir.Write("MARBLEQ.DAT", questions);
+  CallerOptions options = dir.Door();
+  options.utf8_terminal = true;
+  options.env.push_back({"QLWORK_CHARSET", "utf8"});
+  PtyCaller caller(options);
+  ToFirstQuestion(caller);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  int answered = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.answer);
+    ASSERT_TRUE(caller.WaitForText(row.question)) << caller.Received();
+    caller.Type(std::string(row.typed) + "\r");
+    ++answered;
+    ASSERT_TRUE(WaitForNth(caller, "CORRECT", answered)) << caller.Received();
+  }
+  ASSERT_TRUE(caller.WaitForText("bees")) << caller.Received();
+  caller.Type("QUIT\r");
+  ToTheEnd(caller, 2);
+  EXPECT_EQ(caller.Received().find("INCORRECT"), std::string::npos);
+  std::vector<std::string> player = dir.Lines("PLAYER.DAT");
+  ASSERT_EQ(player.size(), 9u);
+  for (int n = 4; n < 8; ++n) EXPECT_EQ(player[static_cast<size_t>(n)], "\"CORRECT\"") << n;
+}
+
 }  // namespace
 }  // namespace mq::testing

@@ -258,6 +258,49 @@ TEST(GameCallTest, CallerErasesWithDeleteAndKeySequencesAreNotTyped) {
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 5, "CCCCC"));
 }
 
+struct EscapeCase {
+  const char* name;
+  const char* question;
+  const char* answer;  // begins with what follows an escape in a key's sequence
+  friend void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EscapeThenAnswerCallTest : public ::testing::TestWithParam<EscapeCase> {};
+
+// The caller presses Escape by itself and types the answer a moment later: the answer keeps its
+// first letters and is right.
+TEST_P(EscapeThenAnswerCallTest, AnswerTypedAfterAPauseKeepsItsLetters) {
+  const EscapeCase& c = GetParam();
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  dir.Write("MARBLEQ.DAT", "2\r\n" + std::string(c.question) + "," + c.answer +
+                               "\r\nWhat do bees make?,HONEY\r\n");
+  // The door's clock runs at 0.4 times real time: the second the caller waits after Escape is
+  // 400 ms to the door, a human pause, and ample time for the door to read the Escape alone.
+  GameCall call(dir.Door({"MARBLEQ.CFG", "/FD"}, 0.4));
+  call.Open();
+  const std::string mask(std::string(c.answer).size(), '*');
+  ASSERT_TRUE(Eventually(call.caller(), [&] {
+    return call.caller().Screen().Shows(c.question) &&
+           ScreenCells(call.caller(), 21, 15, static_cast<int>(mask.size())) == mask;
+  })) << call.Tail();
+  call.caller().Type("\x1b");
+  call.caller().Collect(1000);
+  call.caller().Type(std::string(c.answer) + "\r");
+  call.AwaitVerdict(true, 1);
+  call.caller().HangUp();
+  EXPECT_EQ(call.caller().WaitForExit(), 0);
+  std::vector<std::string> player = dir.Lines("PLAYER.DAT");
+  ASSERT_EQ(player.size(), 6u);
+  EXPECT_EQ(player[4], "\"CORRECT\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EscapeThenAnswerCallTest,
+    ::testing::Values(EscapeCase{"LetterO", "Which is the capital of Norway?", "OSLO"},
+                      EscapeCase{"Bracket", "How is a quoted slip marked?", "[SIC]"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& param) { return param.param.name; });
+
 // QUIT is four characters: at an answer of one or three it still ends the questions uncounted.
 TEST(GameCallTest, QuitAtAShortAnswerEndsTheGameWithoutCountingIt) {
   for (const char* answered : {"CCCCC", "CCCCCI"}) {
@@ -310,6 +353,29 @@ std::string Cleared(int row, int col, int width) {
   return move + "\x1b[1;37;40m" + std::string(static_cast<size_t>(width), ' ') + move;
 }
 
+// A 20,000-character answer in the question file: from the question to the answer prompt the
+// caller gets a row's worth of bytes, not 22 bytes for every character of the mask.
+TEST(GameCallTest, MaskOfALongAnswerCostsARowOfBytes) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  const std::string question = "Which answer is twenty thousand letters long?";
+  dir.Write("MARBLEQ.DAT", "1\r\n" + question + "," + std::string(20000, 'Z') + "\r\n");
+  GameCall call(dir.Door());
+  call.Open();
+  const std::string prompt = Shown(21, 15, "");
+  size_t asked = std::string::npos, prompted = std::string::npos;
+  ASSERT_TRUE(Eventually(call.caller(), [&] {
+    asked = call.Received().find(Shown(18, 5, question));
+    if (asked != std::string::npos) prompted = call.Received().find(prompt, asked);
+    return prompted != std::string::npos;
+  })) << call.Tail();
+  RecordProperty("bytes_question_to_prompt", static_cast<int>(prompted - asked));
+  EXPECT_LT(prompted - asked, 400u);
+  EXPECT_EQ(ScreenCells(call.caller(), 21, 15, 66), std::string(66, '*'));
+  call.caller().Type("QUIT\r");
+  call.Finish();
+}
+
 // From the answer prompt to the next question, byte for byte: the echo, the line break of Enter,
 // the answer area cleared over the whole field (at least four columns, for QUIT), the score
 // field over 3 columns after a right answer and 4 after a wrong one, the counters, the verdict,
@@ -349,13 +415,13 @@ TEST(GameCallTest, RightAndWrongAnswersSendExactlyTheseBytes) {
                 Shown(21, 66, " " + std::to_string(row.score)) + "\r\n" + Shown(21, 15, word) +
                 "\r\n" + Cleared(21, 15, static_cast<int>(word.size())) + Cleared(18, 5, question) +
                 Cleared(19, 5, question) + Shown(18, 5, Known(row.n + 1).text);
-    // The bytes after the last star of the mask.
-    std::string last_star = Shown(21, 14 + static_cast<int>(answer.size()), "*");
+    // The bytes after the mask, which goes out in one piece.
+    std::string mask = Shown(21, 15, std::string(answer.size(), '*'));
     size_t asked = call.Received().find(Shown(18, 5, Known(row.n).text));
     ASSERT_NE(asked, std::string::npos);
-    size_t from = call.Received().find(last_star, asked);
+    size_t from = call.Received().find(mask, asked);
     ASSERT_NE(from, std::string::npos);
-    EXPECT_EQ(call.Received().substr(from + last_star.size(), expected.size()), expected);
+    EXPECT_EQ(call.Received().substr(from + mask.size(), expected.size()), expected);
   }
   call.Quit(9);
   call.Finish();

@@ -20,11 +20,11 @@ inline std::string SysopCommand(const std::string& directory, const std::string&
          arguments + "; echo exit=$?; sleep 60";
 }
 
-// Plays the game that `tmux` shows: the opening screen (into *opening) and the question screen,
-// QUIT at the first question (whose text starts with `question`), the top-ten bulletin, and the
-// door's end with exit code 0. Use in ASSERT_NO_FATAL_FAILURE.
-inline void QuitAtTheFirstQuestion(TmuxSession& tmux, const std::string& question,
-                                   std::string* opening) {
+// Plays the game that `tmux` shows up to its first question: the opening screen (into *opening),
+// the question screen, and the question whose text starts with `question`. Use in
+// ASSERT_NO_FATAL_FAILURE.
+inline void ToTheFirstQuestion(TmuxSession& tmux, const std::string& question,
+                               std::string* opening) {
   *opening = tmux.WaitForText(kPressEnter);
   ASSERT_NE(opening->find(kPressEnter), std::string::npos) << *opening;
   tmux.SendKey("Enter");
@@ -34,13 +34,28 @@ inline void QuitAtTheFirstQuestion(TmuxSession& tmux, const std::string& questio
   tmux.SendKey("Enter");
   pane = tmux.WaitForText(question);
   ASSERT_NE(pane.find(question), std::string::npos) << pane;
-  tmux.SendText("QUIT");
+}
+
+// Types `text` and Enter, and waits for `seen` on the pane.
+inline void TypeAndSee(TmuxSession& tmux, const std::string& text, const std::string& seen) {
+  if (!text.empty()) tmux.SendText(text);
   tmux.SendKey("Enter");
-  pane = tmux.WaitForText("Top Ten");
-  ASSERT_NE(pane.find("Top Ten"), std::string::npos) << pane;
-  tmux.SendKey("Enter");
-  pane = tmux.WaitForText("exit=0");
-  ASSERT_NE(pane.find("exit=0"), std::string::npos) << pane;
+  std::string pane = tmux.WaitForText(seen);
+  ASSERT_NE(pane.find(seen), std::string::npos) << pane;
+}
+
+// QUIT at the question on the pane, the top-ten bulletin, and `end`, what the pane shows once
+// the door is gone.
+inline void QuitToTheEnd(TmuxSession& tmux, const std::string& end) {
+  ASSERT_NO_FATAL_FAILURE(TypeAndSee(tmux, "QUIT", "Top Ten"));
+  TypeAndSee(tmux, "", end);
+}
+
+// The whole game: QUIT at the first question, and the door's end with exit code 0.
+inline void QuitAtTheFirstQuestion(TmuxSession& tmux, const std::string& question,
+                                   std::string* opening) {
+  ASSERT_NO_FATAL_FAILURE(ToTheFirstQuestion(tmux, question, opening));
+  QuitToTheEnd(tmux, "exit=0");
 }
 
 }  // namespace mq::testing

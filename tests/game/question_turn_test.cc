@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,62 @@ TEST(QuestionTurnTest, TheBytesBeforeTheFirstQuestionDoNotGrowWithTheLinesPassed
   double first = bytes_until_asked(1), far = bytes_until_asked(kCount);
   EXPECT_LE(far, 1.1 * first) << first << " bytes before question 1, " << far << " before "
                               << kCount;
+}
+
+// Row 21 full of letters, so that every cell the mask draws shows.
+void FillAnswerRow(fakes::DoorHarness& h) {
+  door::Display(h.ctx, std::string(80, 'x'), 7, {.Row = 21, .Col = 1});
+  h.line.sent.clear();
+}
+
+// The mask as one Display per character draws it; Display puts what lies past column 80 there.
+void MaskCharacterByCharacter(door::DoorContext& ctx, const std::string& answer) {
+  for (size_t k = 1; k <= answer.size(); ++k) {
+    door::Display(ctx, answer[k - 1] != ' ' ? "*" : " ", 7,
+                  {.Row = 21, .Col = static_cast<int16_t>(14 + k)});
+  }
+}
+
+// The screens, the sysop's model and the cursor are those of a mask drawn character by character,
+// and the bytes no longer grow 22 to a character: the whole mask goes out in one piece.
+TEST(QuestionTurnTest, AnswerMaskLeavesTheScreensAsOneDisplayPerCharacterDid) {
+  struct Row {
+    const char* what;
+    std::string answer;
+  } rows[] = {
+      {"one word", "HONEY"},
+      {"two words", "ICE CREAM"},
+      {"blanks at both ends", " RED  SEA "},
+      {"to column 79", std::string(65, 'A')},
+      {"to column 80", std::string(66, 'A')},
+      {"one past column 80", std::string(67, 'A')},
+      {"past column 80, ending in a blank", std::string(70, 'A') + " "},
+      {"past column 80, a blank on column 80", std::string(65, 'A') + " " + std::string(9, 'B')},
+      {"20,000 characters", std::string(20000, 'Z')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fakes::DoorHarness turn, reference;
+    for (fakes::DoorHarness* h : {&turn, &reference}) {
+      h->RemoteCall();
+      FillAnswerRow(*h);
+    }
+    ShowAnswerMask(turn.ctx, row.answer);
+    MaskCharacterByCharacter(reference.ctx, row.answer);
+
+    testing::TerminalScreen seen, expected;
+    seen.Feed("\x1b[21;1f" + std::string(80, 'x') + turn.Sent());
+    expected.Feed("\x1b[21;1f" + std::string(80, 'x') + reference.Sent());
+    EXPECT_EQ(FirstDifference(seen, expected), "");
+    for (int col = 1; col <= 80; ++col) {
+      EXPECT_EQ(turn.local.memory.At(21, col), reference.local.memory.At(21, col)) << col;
+    }
+    EXPECT_EQ(turn.ctx.cursor.CursorRow, reference.ctx.cursor.CursorRow);
+    EXPECT_EQ(turn.ctx.cursor.CursorCol, reference.ctx.cursor.CursorCol);
+    EXPECT_EQ(turn.local.writer.Col(), reference.local.writer.Col());
+    size_t shown = std::min<size_t>(row.answer.size(), 66);
+    EXPECT_LE(turn.Sent().size(), shown + 32) << "one move, one colour, the mask, one reset";
+  }
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST(Cp437Utf8Test, KeysOfAUtf8TerminalArriveAsCp437) {
       {"split between reads", {"\xC3", "\xA9", "\xE2\x94", "\x80"}, "\x82\xC4"},
       {"no CP437 form", {"\xE2\x82\xAC=\xF0\x9F\x98\x80."}, "=."},      // € and an emoji
       {"glyphs of control codes", {"\xE2\x98\xBA\xE2\x8C\x82x"}, "x"},  // ☺ and ⌂
+      {"capital CP437 lacks", {"REYKJAV\xC3\x8DK"}, "REYKJAV\xA1K"},    // Í as í
       {"stray and cut bytes",
        {"\x80"
         "a\xC3"
@@ -106,6 +107,41 @@ TEST(Cp437Utf8Test, KeysOfAUtf8TerminalArriveAsCp437) {
        "ab\r"},
   };
   for (const Case& c : cases) EXPECT_EQ(Keys(c.reads), c.keys) << c.name;
+}
+
+// A capital CP437 has only in small arrives as the small letter, which the case-blind judgement
+// takes for the capital; a letter CP437 has in neither case is still no key.
+TEST(Cp437Utf8Test, CapitalsCp437LacksArriveAsTheirSmallLetters) {
+  struct Case {
+    const char* capital;  // UTF-8
+    std::string key;      // CP437
+  } cases[] = {
+      {"\xC3\x80", "\x85"},  // À à
+      {"\xC3\x81", "\xA0"},  // Á á
+      {"\xC3\x82", "\x83"},  // Â â
+      {"\xC3\x88", "\x8A"},  // È è
+      {"\xC3\x8A", "\x88"},  // Ê ê
+      {"\xC3\x8B", "\x89"},  // Ë ë
+      {"\xC3\x8C", "\x8D"},  // Ì ì
+      {"\xC3\x8D", "\xA1"},  // Í í
+      {"\xC3\x8E", "\x8C"},  // Î î
+      {"\xC3\x8F", "\x8B"},  // Ï ï
+      {"\xC3\x92", "\x95"},  // Ò ò
+      {"\xC3\x93", "\xA2"},  // Ó ó
+      {"\xC3\x94", "\x93"},  // Ô ô
+      {"\xC3\x99", "\x97"},  // Ù ù
+      {"\xC3\x9A", "\xA3"},  // Ú ú
+      {"\xC3\x9B", "\x96"},  // Û û
+      {"\xC5\xB8", "\x98"},  // Ÿ ÿ
+      {"\xCE\x91", "\xE0"},  // Α α
+      {"\xCE\x94", "\xEB"},  // Δ δ
+      {"\xCE\x95", "\xEE"},  // Ε ε
+      {"\xCE\xA0", "\xE3"},  // Π π
+      {"\xCE\xA4", "\xE7"},  // Τ τ
+      {"\xC3\x89", "\x90"},  // É: CP437 has the capital itself
+      {"\xC3\x83\xC3\x95\xC3\x98\xC3\x9D\xC3\x90\xC3\x9E\xC4\x80", ""},  // Ã Õ Ø Ý Ð Þ Ā
+  };
+  for (const Case& c : cases) EXPECT_EQ(Keys({c.capital}), c.key) << c.capital;
 }
 
 TEST(Cp437LettersTest, HighLettersAndTheirCapitals) {

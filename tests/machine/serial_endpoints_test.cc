@@ -22,6 +22,9 @@ using namespace std::string_literals;
 
 constexpr int kPatienceMs = 10000;  // only a broken line takes this long
 
+// What a line with telnet handling sends first: IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD.
+const std::string kTelnetOffer = "\xff\xfb\x01\xff\xfb\x03";
+
 // Everything the endpoint yields until `count` bytes came or the line went quiet for long.
 std::string ReadFrom(LineEndpoint& endpoint, size_t count) {
   std::string got;
@@ -219,7 +222,30 @@ TEST_F(SocketLineTest, TelnetCommandsAreStrippedAnd255Doubled) {
        "b\xff\xff\r\n"s);
   EXPECT_EQ(ReadFrom(*endpoint, 4), "ab\xff\r");
   ASSERT_TRUE(endpoint->Write("\xdb\xff."));
-  EXPECT_EQ(ReadPeer(peer(), 4), "\xdb\xff\xff.");
+  EXPECT_EQ(ReadPeer(peer(), kTelnetOffer.size() + 4), kTelnetOffer + "\xdb\xff\xff.")
+      << "the offer, then the text; the agreement to echo (DO ECHO) is not answered";
+}
+
+// The client's requests, among its keys: refused where the door does not do the option, answered
+// only where they change something, and never taken as keys.
+TEST_F(SocketLineTest, TelnetOptionRequestsAreAnsweredBetweenTheKeys) {
+  auto endpoint = Open();
+  ASSERT_NE(endpoint, nullptr);
+  ASSERT_EQ(ReadPeer(peer(), kTelnetOffer.size()), kTelnetOffer);
+  Send(peer(),
+       "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfd\x18"
+       "a\xff\xfb"s);
+  Send(peer(),
+       "\x03\xff\xfe\x01"
+       "b"s);
+  EXPECT_EQ(ReadFrom(*endpoint, 2), "ab");
+  ASSERT_TRUE(endpoint->Write("."));
+  EXPECT_EQ(ReadPeer(peer(), 13),
+            "\xff\xfe\x1f"  // DONT NAWS: the window size is of no use to the door
+            "\xff\xfc\x18"  // WONT TTYPE
+            "\xff\xfd\x03"  // DO SGA: the client may suppress go-ahead too
+            "\xff\xfc\x01"  // WONT ECHO: the client turned the door's echo off
+            ".");
 }
 
 TEST_F(SocketLineTest, RawPassesEveryByte) {
@@ -278,7 +304,7 @@ TEST_F(SocketLineTest, ReleaseLeavesTheDescriptorOpenWithItsFlags) {
   }
   EXPECT_EQ(fcntl(door(), F_GETFL), flags);
   Send(door(), "still up");
-  EXPECT_EQ(ReadPeer(peer(), 8), "still up");
+  EXPECT_EQ(ReadPeer(peer(), kTelnetOffer.size() + 8), kTelnetOffer + "still up");
 }
 
 TEST(PipeLineTest, PipeAsDescriptorReadsUntilTheWriterCloses) {
@@ -349,7 +375,8 @@ TEST_F(TcpLineTest, TelnetCommandsAreStrippedAnd255Doubled) {
        "a\r\0"s);
   EXPECT_EQ(ReadFrom(*endpoint, 2), "a\r");
   ASSERT_TRUE(endpoint->Write("\xff."));
-  EXPECT_EQ(ReadPeer(peer_, 3), "\xff\xff.");
+  EXPECT_EQ(ReadPeer(peer_, kTelnetOffer.size() + 6), kTelnetOffer + "\xff\xfe\x01\xff\xff.")
+      << "the offer, the refusal of the client's echo (DONT ECHO), the text";
 }
 
 TEST_F(TcpLineTest, RawPassesEveryByte) {
@@ -368,6 +395,7 @@ TEST_F(TcpLineTest, ReleaseClosesTheConnectionAndPeerCloseIsAHangUp) {
   ASSERT_NE(endpoint, nullptr);
   EXPECT_TRUE(endpoint->CarrierPresent());
   endpoint.reset();
+  EXPECT_EQ(ReadPeer(peer_, kTelnetOffer.size()), kTelnetOffer);
   char byte = 0;
   EXPECT_EQ(read(peer_, &byte, 1), 0);
 
@@ -448,6 +476,32 @@ TEST_F(StdioLineTest, ReadsStandardInputAndWritesStandardOutput) {
   EXPECT_TRUE(gone);
   EXPECT_NE(in_flags_held & O_NONBLOCK, 0);
   EXPECT_EQ(in_flags_after & O_NONBLOCK, 0);
+}
+
+// Standard input and output on the connection itself, as inetd gives them: a telnet line.
+TEST_F(StdioLineTest, ASocketOnStandardIoIsATelnetLine) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  dup2(pair[0], STDIN_FILENO);
+  dup2(pair[0], STDOUT_FILENO);
+  std::string error;
+  auto endpoint = OpenEndpoint("stdio", &error);
+  bool opened = endpoint != nullptr;
+  std::string got, shown;
+  if (opened) {
+    std::string typed = "\xff\xfd\x01hi\r\0"s;
+    (void)!write(pair[1], typed.data(), typed.size());
+    got = ReadFrom(*endpoint, 3);
+    endpoint->Write("ok\xff");
+    endpoint.reset();
+    shown = ReadPeer(pair[1], kTelnetOffer.size() + 4);
+  }
+  PutBack();
+  close(pair[0]);
+  close(pair[1]);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(got, "hi\r");
+  EXPECT_EQ(shown, kTelnetOffer + "ok\xff\xff");
 }
 
 }  // namespace

@@ -61,6 +61,40 @@ TEST(TelnetFilterTest, KeepsDataAndDropsCommandsEvenWhenSplitBetweenReads) {
   }
 }
 
+// Option requests are answered whole, also when split between reads; nothing inside a
+// sub-negotiation or data is taken for one.
+TEST(TelnetFilterTest, OptionRequestsAmongTheBytesGetTheirAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string data, replies;
+  } cases[] = {
+      {"agreement to the offer", {"\xff\xfd\x01\xff\xfd\x03ok"}, "ok", ""},
+      {"a refusal, split",
+       {"a\xff", "\xfd",
+        "\x18"
+        "b"},
+       "ab",
+       "\xff\xfc\x18"},
+      {"the client's offers", {"\xff\xfb\x1f\xff\xfb\x03"}, "", "\xff\xfe\x1f\xff\xfd\x03"},
+      {"inside a sub-negotiation", {"\xff\xfa\x18\xfd\x18\xff\xf0x"}, "x", ""},
+      {"data 255 then a verb's byte", {"\xff\xff\xfd\x18"}, "\xff\xfd\x18", ""},
+      {"an unterminated sub-negotiation ends at a request",
+       {"\xff\xfa\x1f\x00\xff\xfd\x05z"s},
+       "z",
+       "\xff\xfc\x05"},
+  };
+  for (const Case& c : cases) {
+    TelnetFilter filter;
+    filter.Offer();
+    std::string data;
+    for (const std::string& read : c.reads) data += filter.Input(read);
+    EXPECT_EQ(data, c.data) << c.name;
+    EXPECT_EQ(filter.TakeReplies(), c.replies) << c.name;
+    EXPECT_EQ(filter.TakeReplies(), "") << c.name;
+  }
+}
+
 TEST(TelnetFilterTest, LongUnterminatedSubNegotiationGivesUp) {
   TelnetFilter filter;
   std::string garbage = "\xff\xfa\x1f" + std::string(2000, 'x');

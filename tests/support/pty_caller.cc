@@ -91,7 +91,8 @@ PtyCaller::~PtyCaller() {
 }
 
 void PtyCaller::MakeLine() {
-  if (options_.line == CallerLine::kConnectBack) return;  // made when the program connects
+  // Made when the program connects, or when a client connects to the service.
+  if (options_.line == CallerLine::kConnectBack || options_.line == CallerLine::kService) return;
   if (options_.line == CallerLine::kSocket) {
     int pair[2];
     Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0, "socketpair");
@@ -117,7 +118,7 @@ std::vector<std::string> PtyCaller::ChildEnvironment() const {
   if (options_.name_line) {
     std::string line = slave_name_;
     if (options_.line == CallerLine::kPtyStdio) line = "stdio";
-    if (options_.line == CallerLine::kSocket) {
+    if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kService) {
       line =
           "fd:" + std::to_string(options_.socket_descriptor) + (options_.raw_socket ? ":raw" : "");
     }
@@ -195,7 +196,11 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
     dup2(nothing, STDIN_FILENO);
     if (nothing > STDERR_FILENO) close(nothing);
   }
-  if (options_.line == CallerLine::kSocket) {
+  if (options_.line == CallerLine::kService) {
+    program_side_ = accept4(options_.listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (program_side_ < 0) _exit(126);
+  }
+  if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kService) {
     if (program_side_ == options_.socket_descriptor) {
       fcntl(program_side_, F_SETFD, 0);
     } else {

@@ -26,6 +26,9 @@ enum class CallerLine {
   kPtyStdio,     // the pty slave as standard input and output (and controlling terminal)
   kSocket,       // a connected socket inherited as descriptor `socket_descriptor`
   kConnectBack,  // the program connects to `listener`; the harness takes the connection
+  kService,      // a socket service, as inetd runs one: the program takes one connection on
+                 // `listener` and inherits it as descriptor `socket_descriptor`; the caller is
+                 // whoever connects (a real client), not the harness
 };
 
 // The library that gives a program the clock of a test (LD_PRELOAD, FAKETIME).
@@ -46,9 +49,9 @@ struct CallerOptions {
   CallerLine line = CallerLine::kPtyDevice;
   int port = 1;
   bool name_line = true;        // set QLWORK_COM<port>; off when a drop file or --connect names it
-  int socket_descriptor = 5;    // kSocket: the number the program finds the socket under
-  bool raw_socket = false;      // kSocket, kConnectBack: the line name ends in :raw
-  int listener = -1;            // kConnectBack: a listening socket (LoopbackListener), not owned
+  int socket_descriptor = 5;    // kSocket, kService: the number the program finds the socket under
+  bool raw_socket = false;      // the name of a socket line ends in :raw
+  int listener = -1;            // kConnectBack, kService: a listening socket, not owned
   bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
   bool utf8_terminal = false;   // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
