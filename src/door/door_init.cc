@@ -82,8 +82,7 @@ void ApplyLocalDefaults(DoorContext& ctx) {
 
 void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_name) {
   DoorConfig config = machine::AtLocation(machine::location::kConfigFile, [&] {
-    return ReadDoorConfig(config_name,
-                          [](const std::string& name) { return machine::EnvValue(name); });
+    return ReadDoorConfig(config_name, machine::EnvVariable);
   });
   dropfile::CallRecord& call = ctx.call;
   call.DropFilePath = ctx.switches.drop_file.empty() ? config.DropFilePath : ctx.switches.drop_file;
