@@ -91,6 +91,7 @@ void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_na
   call.SysopLastName = config.SysopLastName;
   call.SysopName = call.SysopFirstName + " " + call.SysopLastName;
   dropfile::DropContext drop{call, ctx.platform.clock, config.rest};
+  drop.path_from_command_line = !ctx.switches.drop_file.empty();
   EndUnlessRead(ctx, dropfile::ReadDropFile(drop));
 }
 

@@ -215,6 +215,43 @@ TEST(DoorInitTest, ProgramSwitchesNameTheDropFileAndTheLine) {
   }
 }
 
+// Which drop file a call is read from: configuration line 1, unless the board names a BBSDEV.DRP
+// in the environment, unless the sysop named one with --drop-file on the door's command line.
+TEST(DoorInitTest, DropFileSwitchWinsOverTheBbsdevDrpVariable) {
+  struct Row {
+    const char* name;
+    bool bbsdev_variable;
+    bool drop_file_switch;
+    const char* read;  // the file the call is read from: line 1's name, or one in node/
+    int16_t kind;
+  } rows[] = {
+      {"line 1 alone", false, false, "DOOR.SYS", dropfile::kDoorSys},
+      {"BBSDEV_DRP over line 1", true, false, "bbsdev.drp", dropfile::kBbsdevDrp},
+      {"--drop-file over BBSDEV_DRP", true, true, "DOOR.SYS", dropfile::kDoorSys},
+      {"--drop-file alone", false, true, "DOOR.SYS", dropfile::kDoorSys},
+  };
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    CurrentDir here(dir.path());
+    std::filesystem::create_directory(dir / "node");
+    WriteFile(dir / "MARBLEQ.CFG", "DOOR.SYS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    for (const char* door_sys : {"DOOR.SYS", "node/DOOR.SYS"})
+      WriteFile(dir / door_sys, "COM1:\r\n38400\r\n");
+    std::filesystem::copy_file(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/BBSDEV.DRP",
+                               dir / "node/bbsdev.drp");
+    if (row.bbsdev_variable) setenv("BBSDEV_DRP", (dir / "node/bbsdev.drp").c_str(), 1);
+    DoorHarness h("MARBLEQ.CFG /FD");
+    if (row.drop_file_switch) h.ctx.switches.drop_file = dir / "node/DOOR.SYS";
+    DoorInit(h.ctx);
+    unsetenv("BBSDEV_DRP");
+    const bool from_node = row.bbsdev_variable || row.drop_file_switch;
+    EXPECT_EQ(h.ctx.call.DropFilePath,
+              from_node ? dir / ("node/" + std::string(row.read)) : row.read)
+        << row.name;
+    EXPECT_EQ(h.ctx.call.DropFileKind, row.kind) << row.name;
+  }
+}
+
 // What cannot work ends through the error path at start-up, with its reason: a switch without
 // its value, a --connect that names no host and port, a connection back that is refused (also
 // with /FD, instead of the FOSSIL message and a call played to no one).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/call_steps.h"
+#include "e2e/game_call.h"
 #include "support/game_dir.h"
 
 namespace mq::testing {
@@ -34,6 +35,24 @@ TEST(StartChoicesTest, BoardNameInTheFarewellKeepsPercentNamesThatAreNoVariables
     QuitAtTheFirstQuestion(caller);
     EXPECT_TRUE(caller.Screen().Shows(row.shown)) << row.line2 << "\n" << caller.Screen().Row(24);
   }
+}
+
+// The board puts BBSDEV_DRP in every door's environment; a --drop-file the sysop typed on the
+// door's command line still names the call's drop file.
+TEST(StartChoicesTest, DropFileSwitchWinsOverTheBbsdevDrpVariable) {
+  GameDir dir;
+  dir.DropFile("DOOR.SYS");
+  ScratchDir node;
+  const std::string bbsdev = SampleDropFile("BBSDEV.DRP");
+  WriteFile(node / "bbsdev.drp", bbsdev);
+  CallerOptions options = dir.Door({"MARBLEQ.CFG", "/FD", "--drop-file", dir.Path("DOOR.SYS")});
+  options.env.push_back({"BBSDEV_DRP", node / "bbsdev.drp"});
+  const std::string door_sys = dir.Read("DOOR.SYS").value();
+  PtyCaller caller(options);
+  QuitAtTheFirstQuestion(caller);
+  EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"" + kNora + "\"") << "the DOOR.SYS caller played";
+  EXPECT_NE(dir.Read("DOOR.SYS").value(), door_sys) << "DOOR.SYS is written back";
+  EXPECT_EQ(ReadFile(node / "bbsdev.drp"), bbsdev);
 }
 
 }  // namespace
