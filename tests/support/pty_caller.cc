@@ -67,6 +67,15 @@ int ListenerPort(int listener) {
   return ntohs(address.sin_port);
 }
 
+// In the child: `fd` stays open across exec under the number `as`.
+void InheritAs(int fd, int as) {
+  if (fd == as) {
+    fcntl(fd, F_SETFD, 0);
+  } else {
+    dup2(fd, as);  // dup2 clears close-on-exec
+  }
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
@@ -87,12 +96,21 @@ PtyCaller::~PtyCaller() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  for (int* fd : {&caller_, &slave_, &program_side_, &output_, &pidfd_}) CloseIfOpen(*fd);
+  for (int* fd :
+       {&caller_, &slave_, &program_side_, &board_, &board_program_side_, &output_, &pidfd_}) {
+    CloseIfOpen(*fd);
+  }
 }
 
 void PtyCaller::MakeLine() {
+  if (options_.board_socket_descriptor >= 0) {
+    int pair[2];
+    Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0, "socketpair");
+    board_ = pair[0];
+    board_program_side_ = pair[1];
+  }
   if (options_.line == CallerLine::kConnectBack) return;  // made when the program connects
-  if (options_.line == CallerLine::kSocket) {
+  if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kInetd) {
     int pair[2];
     Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0, "socketpair");
     caller_ = pair[0];
@@ -116,7 +134,9 @@ std::vector<std::string> PtyCaller::ChildEnvironment() const {
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   if (options_.name_line) {
     std::string line = slave_name_;
-    if (options_.line == CallerLine::kPtyStdio) line = "stdio";
+    if (options_.line == CallerLine::kPtyStdio || options_.line == CallerLine::kInetd) {
+      line = "stdio";
+    }
     if (options_.line == CallerLine::kSocket) {
       line =
           "fd:" + std::to_string(options_.socket_descriptor) + (options_.raw_socket ? ":raw" : "");
@@ -195,13 +215,11 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
     dup2(nothing, STDIN_FILENO);
     if (nothing > STDERR_FILENO) close(nothing);
   }
-  if (options_.line == CallerLine::kSocket) {
-    if (program_side_ == options_.socket_descriptor) {
-      fcntl(program_side_, F_SETFD, 0);
-    } else {
-      dup2(program_side_, options_.socket_descriptor);  // dup2 clears close-on-exec
-    }
+  if (options_.line == CallerLine::kSocket) InheritAs(program_side_, options_.socket_descriptor);
+  if (options_.line == CallerLine::kInetd) {
+    for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(program_side_, standard);
   }
+  if (board_program_side_ >= 0) InheritAs(board_program_side_, options_.board_socket_descriptor);
   if (!options_.working_directory.empty() && chdir(options_.working_directory.c_str()) != 0) {
     _exit(126);
   }
