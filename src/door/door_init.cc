@@ -135,16 +135,19 @@ bool ConnectsBack(const DoorContext& ctx) {
 
 // A line the door connects to is the only way to its caller, and the board waiting for the
 // connection shows the sysop nothing: one that cannot be connected ends the call through the
-// error path, with the reason, instead of a call played to no one.
+// error path, with the reason, instead of a call played to no one. So does a port's default
+// device that is no serial port (the opener's Failure).
 void OpenLineAtStartUp(DoorContext& ctx) {
-  if (!ConnectsBack(ctx)) return OpenCallerLine(ctx);
-  bool fossil = ctx.UseFossil == 1;
-  int16_t& status = fossil ? ctx.FossilStatus : ctx.IrqNumber;
-  ctx.line.SerialOpen(ctx.call.ComPort, status, {.fossil = fossil});
-  if (!ctx.line.IsOpen()) {
-    throw machine::Failure(machine::err::kDeviceUnavailable, machine::location::kStartup,
-                           ctx.line.LastOpenError());
-  }
+  machine::AtLocation(machine::location::kStartup, [&] {
+    if (!ConnectsBack(ctx)) return OpenCallerLine(ctx);
+    bool fossil = ctx.UseFossil == 1;
+    int16_t& status = fossil ? ctx.FossilStatus : ctx.IrqNumber;
+    ctx.line.SerialOpen(ctx.call.ComPort, status, {.fossil = fossil});
+    if (!ctx.line.IsOpen()) {
+      throw machine::Failure(machine::err::kDeviceUnavailable, machine::location::kStartup,
+                             ctx.line.LastOpenError());
+    }
+  });
 }
 
 void CompleteCallRecord(DoorContext& ctx) {

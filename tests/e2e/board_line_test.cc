@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/call_steps.h"
+#include "machine/pty_pair.h"
 #include "support/board_fixtures.h"
 #include "support/game_dir.h"
 
@@ -85,6 +86,43 @@ INSTANTIATE_TEST_SUITE_P(
         BoardLineCase{"SynchronetSocket", "synchronet-3.22a/MQD32K/DOOR32.SYS", CallerLine::kSocket,
                       15, -1, "Patricia Caller"}),
     [](const ::testing::TestParamInfo<BoardLineCase>& param) { return param.param.name; });
+
+// Synchronet's standard-I/O door with a DOOR.SYS that names COM1, and no QLWORK_COM1: the door's
+// default for port 1, /dev/ttyS0, is a device with no UART behind it (here a pty the test holds).
+// The call ends in the error path, saying which setting to give, instead of playing to the device
+// while the caller looks at a blank screen.
+void ExpectTheCallToEndNamingTheSetting(const std::vector<std::string>& args) {
+  GameDir dir;
+  const std::string door_sys = BoardFileBytes("synchronet-3.22a/MQNOCOM/DOOR.SYS");
+  dir.Write("DOOR.SYS", door_sys);
+  PtyPair no_uart;
+  CallerOptions options = dir.Door(args);
+  options.line = CallerLine::kPtyStdio;
+  options.name_line = false;
+  options.preload = MQ_SERIAL_PORT_PRELOAD;
+  options.env.push_back({"MQ_FAKE_TTYS0", no_uart.name()});
+  PtyCaller caller(options);
+  EXPECT_EQ(caller.WaitForExit(10000), 0) << "the call ended at once";
+  EXPECT_EQ(no_uart.Drain(), "") << "nothing was sent to the device";
+  EXPECT_EQ(caller.Received(), "") << "nothing on the caller's screen either";
+  const std::string cause =
+      "no serial port at /dev/ttyS0 (its modem lines do not answer: Inappropriate ioctl for "
+      "device): set QLWORK_COM1 to the caller's line (QLWORK_COM1=stdio for standard I/O)";
+  std::vector<std::string> log = dir.Lines("QLWORK.ERR");
+  ASSERT_EQ(log.size(), 2u) << dir.Read("QLWORK.ERR").value_or("no QLWORK.ERR");
+  EXPECT_EQ(log[0].substr(0, 53), "Quillwork: ERROR #  68  in Line 60  ON 12-21-2026 AT ");
+  EXPECT_EQ(log[1], "  " + cause);
+  EXPECT_EQ(caller.ProgramOutput(), log[0] + ": " + cause + "\n");
+  EXPECT_EQ(dir.Read("DOOR.SYS"), door_sys) << "the error path writes no drop file";
+}
+
+TEST(BoardLineTest, DefaultPortWithNoSerialPortBehindItEndsTheCallNamingTheSetting) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"MARBLEQ.CFG", "/FD"}, std::vector<std::string>{"MARBLEQ.CFG"}}) {
+    SCOPED_TRACE(args.size() == 2 ? "FOSSIL" : "direct");
+    ExpectTheCallToEndNamingTheSetting(args);
+  }
+}
 
 }  // namespace
 }  // namespace mq::testing
