@@ -92,7 +92,7 @@ int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
     if (ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
   };
-  ctx.platform.report_error = [&](const std::string& error_line) {
+  ctx.platform.report_error = [&](const std::string& error_line, bool) {
     report.lines += error_line + "\n";
   };
   try {

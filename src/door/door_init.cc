@@ -195,6 +195,10 @@ void OpenCallerLine(DoorContext& ctx) {
   if (ctx.UseFossil == 1) {
     ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, {.fossil = true});
     if (ctx.FossilStatus != machine::kFossilPresent) {
+      // The message alone says nothing of which line or why, and a board's doors mostly run
+      // headless: the error log and standard error get both.
+      LogError(ctx, machine::err::kDeviceUnavailable, machine::location::kStartup,
+               "cannot open the caller's line: " + ctx.line.LastOpenError());
       ClearScreen(ctx, screen::kBlack);
       Display(ctx, "Fossil driver not initialized!", screen::kLightRed,
               {.Blink = 1, .Row = 10, .Col = 1, .NewLine = 1, .Center = 1});

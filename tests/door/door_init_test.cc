@@ -108,9 +108,16 @@ TEST(DoorInitTest, UnusableLineThroughFossilShowsTheMessageAndExits) {
   std::string before = testing::ReadFile(dir / "DOOR.SYS").value();
   DoorHarness h("MARBLEQ.CFG /FD");
   h.line.refuse_open = true;
+  std::vector<std::string> reported;
+  h.ctx.platform.report_error = [&](const std::string& line, bool) { reported.push_back(line); };
   EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
   EXPECT_NE(LocalRow(h, 10).find("Fossil driver not initialized!"), std::string::npos);
   EXPECT_NE(testing::ReadFile(dir / "DOOR.SYS").value(), before) << "the exit writes DOOR.SYS back";
+  const std::string line = "Quillwork: ERROR #  68  in Line 60  ON 12-21-2026 AT 10:00:00";
+  EXPECT_EQ(testing::ReadFile(dir / "QLWORK.ERR"),
+            line + "\r\n  cannot open the caller's line: refused\r\n")
+      << "the sysop learns why";
+  EXPECT_EQ(reported, std::vector<std::string>{line + ": cannot open the caller's line: refused"});
 }
 
 TEST(DoorInitTest, UnknownDropFileNameShowsTheConfigurationError) {
