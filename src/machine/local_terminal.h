@@ -28,8 +28,8 @@ CallerLine CallerLineOf(std::string_view endpoint);
 // descriptors, or the same terminal as one of them or as one of the caller's devices. True when
 // it cannot be told.
 bool ReachesCaller(int fd, const CallerLine& caller);
-// Writes the text to `fd` unless that reaches the caller.
-void WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller);
+// Writes the text to `fd` unless that reaches the caller; true when all of it was written.
+bool WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller);
 
 class LocalTerminal {
  public:

@@ -1,6 +1,13 @@
 // Errors where a sysop can see them: the door typed by hand in a terminal, a serial device that
 // is not there, a door under inetd whose game directory cannot be written.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -32,6 +39,98 @@ TEST(SysopErrorsTest, MissingSerialDeviceIsNamedWithTheSystemsReason) {
   EXPECT_EQ(log[1], "  " + cause);
   EXPECT_EQ(caller.ProgramOutput(), log[0] + ": " + cause + "\n");
   EXPECT_NE(dir.Read("DOOR.SYS").value(), before) << "the FOSSIL check's exit writes DOOR.SYS back";
+}
+
+// A receiver of the system log's records: a datagram socket where the door is told to send them.
+class SystemLogReceiver {
+ public:
+  SystemLogReceiver() {
+    chmod(dir_.path().c_str(), 0755);  // a door run as nobody reaches it too
+    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path().c_str());
+    bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+             chmod(path().c_str(), 0666) == 0;
+  }
+  ~SystemLogReceiver() { close(fd_); }
+  SystemLogReceiver(const SystemLogReceiver&) = delete;
+  SystemLogReceiver& operator=(const SystemLogReceiver&) = delete;
+
+  bool bound() const { return bound_; }
+  std::string path() const { return dir_ / "log"; }
+  // Every record received so far.
+  std::vector<std::string> Records() const {
+    std::vector<std::string> records;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+      records.emplace_back(buffer, static_cast<size_t>(n));
+    }
+    return records;
+  }
+
+ private:
+  ScratchDir dir_;
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+struct TraceCase {
+  const char* name;
+  CallerLine line;
+  bool read_only;  // the game directory cannot be written
+  bool in_error_log, on_standard_error, in_system_log;
+};
+
+// A call on a socket that fails after the opening screen: where its error line ends up.
+void ExpectTheErrorLineWhereTheSysopCanSeeIt(const TraceCase& c) {
+  SystemLogReceiver system_log;
+  ASSERT_TRUE(system_log.bound());
+  GameDir dir;
+  dir.Copy(std::string(MQ_SOURCE_DIR) + "/sample/DOOR32.CFG", "DOOR32.CFG");
+  dir.Write("DOOR32.SYS",
+            "2\r\n0\r\n38400\r\nTelnet\r\n1\r\nTelnet Guest\r\nGuest\r\n10\r\n60\r\n1\r\n1\r\n");
+  std::filesystem::remove(dir.Path("MARBLEQ.DAT"));
+  if (c.read_only) chmod(dir.Path("").c_str(), 0555);
+  CallerOptions options = dir.Door({"DOOR32.CFG", "/FD"});
+  options.line = c.line;
+  options.name_line = false;
+  options.socket_descriptor = 0;
+  options.unprivileged = c.read_only;
+  options.env.push_back({"QLWORK_SYSLOG_SOCKET", system_log.path()});
+  PtyCaller caller(options);
+  caller.WaitForText(kPressEnter);
+  caller.Type(std::string("\r\0", 2));
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  const std::string error = "Quillwork: ERROR # ";
+  EXPECT_EQ(dir.Read("QLWORK.ERR").has_value(), c.in_error_log);
+  EXPECT_EQ(caller.ProgramOutput().find(error) != std::string::npos, c.on_standard_error)
+      << caller.ProgramOutput();
+  EXPECT_EQ(caller.Received().find(error), std::string::npos) << "never on the caller's line";
+  std::vector<std::string> records = system_log.Records();
+  ASSERT_EQ(records.size(), c.in_system_log ? 1u : 0u);
+  if (!c.in_system_log) return;
+  const std::string at = records[0].substr(11, 8);  // the time of day of the failure
+  EXPECT_EQ(records[0], "<11>Dec 21 " + at + " marbleq[" + std::to_string(caller.pid()) +
+                            "]: Quillwork: ERROR #  70  in Line 140  ON 12-21-2026 AT " + at +
+                            ": cannot open the claim file PLAYER.LCK: Permission denied");
+}
+
+// A telnet service from inetd: the caller's socket is standard input, output and error. When an
+// error line reaches neither QLWORK.ERR (the game directory cannot be written) nor standard error
+// (the caller's), it goes to the system log, as marbleq; otherwise the system log is left alone.
+TEST(SysopErrorsTest, ErrorThatReachesNeitherTheLogNorStandardErrorGoesToTheSystemLog) {
+  const TraceCase cases[] = {
+      {"inetd, game directory read-only", CallerLine::kInetd, true, false, false, true},
+      {"inetd, QLWORK.ERR written", CallerLine::kInetd, false, true, false, false},
+      {"socket on descriptor 0, standard error to the board's log, game directory read-only",
+       CallerLine::kSocket, true, false, true, false},
+  };
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectTheErrorLineWhereTheSysopCanSeeIt(c);
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -65,6 +67,12 @@ int ListenerPort(int listener) {
   socklen_t size = sizeof address;
   if (getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
   return ntohs(address.sin_port);
+}
+
+// The user nobody, whose rights an unprivileged program runs with.
+std::pair<uid_t, gid_t> Nobody() {
+  passwd* nobody = getpwnam("nobody");
+  return nobody ? std::pair{nobody->pw_uid, nobody->pw_gid} : std::pair<uid_t, gid_t>{65534, 65534};
 }
 
 // In the child: `fd` stays open across exec under the number `as`.
@@ -176,6 +184,7 @@ void PtyCaller::Start() {
 
   // Everything the child needs is built before fork(): it only makes system calls then.
   std::vector<std::string> environment = ChildEnvironment();
+  if (options_.unprivileged) nobody_ = Nobody();
   pid_ = fork();
   Check(pid_ >= 0, "fork");
   if (pid_ == 0) {
@@ -222,6 +231,10 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
   if (board_program_side_ >= 0) InheritAs(board_program_side_, options_.board_socket_descriptor);
   if (!options_.working_directory.empty() && chdir(options_.working_directory.c_str()) != 0) {
     _exit(126);
+  }
+  if (options_.unprivileged && geteuid() == 0) {
+    auto [uid, gid] = nobody_;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
   }
   execve(options_.program.c_str(), argv_pointers.data(), env_pointers.data());
   const char* why = std::strerror(errno);

@@ -54,6 +54,8 @@ struct CallerOptions {
   // Also inherited under this number (-1: none): a live socket, the board's own end of the
   // caller's connection, as WWIV leaves it to a door it runs on a pty (BoardSocket()).
   int board_socket_descriptor = -1;
+  bool unprivileged = false;   // when the tests run as root, the program runs as the user nobody,
+                               // so that file permissions apply to it
   bool utf8_terminal = false;  // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
   std::string preload;  // a library preloaded into the program too (LD_PRELOAD), empty for none
@@ -131,7 +133,8 @@ class PtyCaller {
   int program_side_ = -1;  // socket end the program inherits
   int board_ = -1;
   int board_program_side_ = -1;
-  bool accepted_ = false;  // kConnectBack: the program's connection was taken
+  std::pair<uid_t, gid_t> nobody_{0, 0};  // unprivileged: the user the program runs as
+  bool accepted_ = false;                 // kConnectBack: the program's connection was taken
   std::string slave_name_;
   termios settings_at_start_{};
   int output_ = -1;  // read end of the program's stdout/stderr
