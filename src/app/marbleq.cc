@@ -102,6 +102,12 @@ int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
     if (ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
   };
+  // Typed by hand with no arguments: no call, so no caller, and the terminal is the sysop's from
+  // the start (start-up ends with its own message there).
+  if (arguments.none && machine::StandardOutputIsTerminal()) {
+    report.caller = {};
+    terminal->Attach(report.caller);
+  }
   ctx.platform.report_error = [&](const std::string& error_line, bool in_error_log) {
     report.lines += error_line + "\n";
     if (!in_error_log) report.not_in_error_log.push_back(error_line);

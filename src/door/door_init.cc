@@ -76,6 +76,8 @@ void ApplyLocalDefaults(DoorContext& ctx) {
   ShowErrorBanner(local);
   LocalWriteAt(local.writer, 20, 20, "No Configuration file has been specified!",
                screen::kBrightWhite, screen::kBlack);
+  LocalWriteAt(local.writer, 22, 20, "Type marbleq --help to see how to start the door.",
+               screen::kLightGray, screen::kBlack);
   machine::DelaySeconds(ctx.platform.clock, 3);
   throw machine::ProgramEnd{0};
 }

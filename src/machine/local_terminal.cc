@@ -135,6 +135,10 @@ bool WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& call
   return true;
 }
 
+bool StandardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
 termios SysopRawSettings(const termios& found) {
   termios raw = found;
   raw.c_iflag &=

@@ -79,6 +79,9 @@ class LocalTerminal {
   TerminalRenderer renderer_{false};
 };
 
+// Whether standard output is a terminal.
+bool StandardOutputIsTerminal();
+
 // Puts the sysop's terminal back as found. Safe in a signal handler and on any exit path.
 void RestoreLocalTerminal();
 

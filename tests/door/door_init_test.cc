@@ -57,6 +57,8 @@ TEST(DoorInitTest, NoConfigurationFileShowsTheBannerAndEnds) {
   DoorHarness h("");
   EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
   EXPECT_EQ(LocalRow(h, 20), std::string(19, ' ') + "No Configuration file has been specified!");
+  EXPECT_EQ(LocalRow(h, 22),
+            std::string(19, ' ') + "Type marbleq --help to see how to start the door.");
   EXPECT_EQ(h.local.memory.At(8, 21).attr, 207) << "the banner in blinking bright white on red";
   EXPECT_EQ(h.clock.slept_ms(), 3000);
 }

@@ -18,6 +18,40 @@
 namespace mq::testing {
 namespace {
 
+// Typed by hand with no arguments: there is no call and no caller, so the terminal is the
+// sysop's, and it shows why the door ends and how to start it. With a configuration named, a
+// failure before the drop file is read shows nothing there: standard I/O may be the caller's.
+TEST(SysopErrorsTest, WithoutArgumentsTheTerminalShowsTheStartUpError) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    bool shown;
+  } rows[] = {
+      {"no arguments", {}, true},
+      {"a configuration file that is not there", {"NOSUCH.CFG", "/FD"}, false},
+  };
+  for (const Row& row : rows) {
+    GameDir dir;
+    CallerOptions options = dir.Door(row.args);
+    options.line = CallerLine::kPtyStdio;  // standard I/O and the controlling terminal
+    options.name_line = false;
+    PtyCaller terminal(options);
+    EXPECT_EQ(terminal.WaitForExit(), 0) << row.name;
+    if (!row.shown) {
+      EXPECT_EQ(terminal.Received(), "") << row.name;
+      continue;
+    }
+    // The banner's rows stay on the terminal, one row up once the door has left the cursor below.
+    EXPECT_EQ(terminal.Screen().Row(19),
+              std::string(19, ' ') + "No Configuration file has been specified!")
+        << row.name;
+    EXPECT_EQ(terminal.Screen().Row(21),
+              std::string(19, ' ') + "Type marbleq --help to see how to start the door.")
+        << row.name;
+    EXPECT_FALSE(dir.Read("QLWORK.ERR").has_value()) << row.name;
+  }
+}
+
 // QLWORK_COM1 names a serial device that is not there, with /FD: the FOSSIL check ends the call
 // as ever (the drop file written back), and QLWORK.ERR and standard error say which device and
 // why.
