@@ -50,7 +50,7 @@ class SystemEndpointOpener final : public EndpointOpener {
     if (!endpoint) {
       std::string setting = SettingOf(port);
       throw Failure(err::kDeviceUnavailable, 0,
-                    "no serial port at " + path + " (" + why + "): set " + setting +
+                    "no serial port with a caller at " + path + " (" + why + "): set " + setting +
                         " to the caller's line (" + setting + "=stdio for standard I/O)");
     }
     return endpoint;

@@ -106,8 +106,9 @@ void ExpectTheCallToEndNamingTheSetting(const std::vector<std::string>& args) {
   EXPECT_EQ(no_uart.Drain(), "") << "nothing was sent to the device";
   EXPECT_EQ(caller.Received(), "") << "nothing on the caller's screen either";
   const std::string cause =
-      "no serial port at /dev/ttyS0 (its modem lines do not answer: Inappropriate ioctl for "
-      "device): set QLWORK_COM1 to the caller's line (QLWORK_COM1=stdio for standard I/O)";
+      "no serial port with a caller at /dev/ttyS0 (its modem lines do not answer: Inappropriate "
+      "ioctl for device): set QLWORK_COM1 to the caller's line (QLWORK_COM1=stdio for standard "
+      "I/O)";
   std::vector<std::string> log = dir.Lines("QLWORK.ERR");
   ASSERT_EQ(log.size(), 2u) << dir.Read("QLWORK.ERR").value_or("no QLWORK.ERR");
   EXPECT_EQ(log[0].substr(0, 53), "Quillwork: ERROR #  68  in Line 60  ON 12-21-2026 AT ");

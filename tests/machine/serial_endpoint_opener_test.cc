@@ -28,11 +28,12 @@ TEST(SerialEndpointOpenerTest, APortsOwnDeviceMustBeASerialPort) {
     const char* failure;  // empty: opens
   } rows[] = {
       {"default device with no UART", 1, "", false,
-       "no serial port at DIR/ttyS0 (its modem lines do not answer: Inappropriate ioctl for "
-       "device): set QLWORK_COM1 to the caller's line (QLWORK_COM1=stdio for standard I/O)"},
+       "no serial port with a caller at DIR/ttyS0 (its modem lines do not answer: Inappropriate "
+       "ioctl for device): set QLWORK_COM1 to the caller's line (QLWORK_COM1=stdio for standard "
+       "I/O)"},
       {"default device missing", 2, "", false,
-       "no serial port at DIR/ttyS1 (No such file or directory): set QLWORK_COM2 to the caller's "
-       "line (QLWORK_COM2=stdio for standard I/O)"},
+       "no serial port with a caller at DIR/ttyS1 (No such file or directory): set QLWORK_COM2 to "
+       "the caller's line (QLWORK_COM2=stdio for standard I/O)"},
       {"the pty named by QLWORK_COM1", 1, "pty", false, ""},
       {"the pty mapped by a drop file", 2, "", true, ""},
   };

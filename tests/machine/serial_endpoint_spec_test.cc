@@ -139,7 +139,8 @@ TEST(EndpointOpenerTest, PortsFollowTheEnvironmentAndRunTimeMappings) {
     opener->Open(9, &error);
     ADD_FAILURE() << "port 9's own device is no serial port here";
   } catch (const Failure& failure) {  // a line nobody named: the call cannot go on
-    EXPECT_EQ(std::string(failure.what()).rfind("no serial port at /dev/ttyS8 (", 0), 0u)
+    EXPECT_EQ(std::string(failure.what()).rfind("no serial port with a caller at /dev/ttyS8 (", 0),
+              0u)
         << failure.what();
   }
   EXPECT_EQ(opener->Open(0, &error), nullptr);
