@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -136,7 +137,9 @@ void ExpectTheErrorLineWhereTheSysopCanSeeIt(const TraceCase& c) {
   PtyCaller caller(options);
   caller.WaitForText(kPressEnter);
   caller.Type(std::string("\r\0", 2));
-  EXPECT_EQ(caller.WaitForExit(), 0);
+  std::optional<ExitStatus> status = caller.WaitForExit();
+  if (status == kCannotDropRoot) GTEST_SKIP() << "cannot give up root's rights";
+  EXPECT_EQ(status, 0);
   const std::string error = "Quillwork: ERROR # ";
   EXPECT_EQ(dir.Read("QLWORK.ERR").has_value(), c.in_error_log);
   EXPECT_EQ(caller.ProgramOutput().find(error) != std::string::npos, c.on_standard_error)

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/scratch_dir.h"
+
 extern char** environ;
 
 namespace mq::testing {
@@ -234,7 +236,7 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
   }
   if (options_.unprivileged && geteuid() == 0) {
     auto [uid, gid] = nobody_;
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(kCannotDropRoot);
   }
   execve(options_.program.c_str(), argv_pointers.data(), env_pointers.data());
   const char* why = std::strerror(errno);

@@ -54,8 +54,9 @@ struct CallerOptions {
   // Also inherited under this number (-1: none): a live socket, the board's own end of the
   // caller's connection, as WWIV leaves it to a door it runs on a pty (BoardSocket()).
   int board_socket_descriptor = -1;
-  bool unprivileged = false;   // when the tests run as root, the program runs as the user nobody,
-                               // so that file permissions apply to it
+  // When the tests run as root, the program runs as the user nobody, so that file permissions
+  // apply to it (it exits with kCannotDropRoot when it cannot).
+  bool unprivileged = false;
   bool utf8_terminal = false;  // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
   std::string preload;  // a library preloaded into the program too (LD_PRELOAD), empty for none
