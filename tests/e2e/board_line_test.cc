@@ -64,6 +64,7 @@ TEST_P(BoardLineTest, GameIsPlayedOnTheCallersLine) {
     EXPECT_EQ(Pending(caller.BoardSocketProgramSide()), from_board)
         << "the door read from the board's socket";
   }
+  EXPECT_EQ(caller.Received().find("HOME=Help"), std::string::npos) << "the sysop's status rows";
   EXPECT_EQ(dir.Read("door32.sys"), drop_file) << "not written back";
   std::vector<std::string> player = dir.Lines("PLAYER.DAT");
   ASSERT_FALSE(player.empty()) << "nothing was played";
