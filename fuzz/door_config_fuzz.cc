@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,11 @@ bool HasLineEnd(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  auto env = [](const std::string& name) { return name == "PCBDIR" ? std::string("\\Pcb") : ""; };
+  auto env = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "PCBDIR") return "\\Pcb";
+    if (name == "EMPTY") return "";
+    return std::nullopt;
+  };
   try {
     mq::door::DoorConfig config = mq::door::ParseDoorConfig(bytes, env);
     if (HasLineEnd(config.DropFilePath) || HasLineEnd(config.BbsName) ||

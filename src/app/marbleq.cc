@@ -18,6 +18,7 @@
 #include "machine/program_end.h"
 #include "machine/serial_endpoint.h"
 #include "machine/signals.h"
+#include "machine/system_log.h"
 
 namespace {
 
@@ -47,8 +48,17 @@ machine::CallerLine RemoteCallerLines(const std::string& drop_file_line) {
 // What the call leaves for standard error, written once the sysop's terminal is back as found.
 struct ErrorReport {
   std::string lines;
+  std::vector<std::string> not_in_error_log;           // lines QLWORK.ERR did not take
   machine::CallerLine caller = RemoteCallerLines("");  // until start-up knows the call
 };
+
+// Standard error when it is not the caller's line; a line that then reached neither it nor
+// QLWORK.ERR goes to the system log, so that every error leaves a trace somewhere.
+void Report(const ErrorReport& report) {
+  if (report.lines.empty()) return;
+  if (machine::WriteUnlessCallerLine(2, report.lines, report.caller)) return;
+  for (const std::string& line : report.not_in_error_log) machine::WriteSystemLog("marbleq", line);
+}
 
 constexpr const char* kHelp =
     "Usage: marbleq CONFIG-FILE [/FD | /N | *N | /%IRQ%] [--drop-file PATH] [--connect HOST:PORT]\n"
@@ -92,8 +102,15 @@ int RunOneCall(const door::ProgramArguments& arguments, ErrorReport& report) {
     report.caller = remote_call ? RemoteCallerLines(drop_file_line) : machine::CallerLine{};
     if (ctx.call.SysopScreenWanted()) terminal->Attach(report.caller);
   };
-  ctx.platform.report_error = [&](const std::string& error_line) {
+  // Typed by hand with no arguments: no call, so no caller, and the terminal is the sysop's from
+  // the start (start-up ends with its own message there).
+  if (arguments.none && machine::StandardOutputIsTerminal()) {
+    report.caller = {};
+    terminal->Attach(report.caller);
+  }
+  ctx.platform.report_error = [&](const std::string& error_line, bool in_error_log) {
     report.lines += error_line + "\n";
+    if (!in_error_log) report.not_in_error_log.push_back(error_line);
   };
   try {
     door::RunDoor(ctx, [&] { game::RunGame(ctx); });
@@ -123,6 +140,6 @@ int main(int argc, char** argv) {
   } catch (const machine::ProgramEnd& end) {
     exit_code = end.exit_code;
   }
-  if (!report.lines.empty()) machine::WriteUnlessCallerLine(2, report.lines, report.caller);
+  Report(report);
   return exit_code;
 }

@@ -107,6 +107,7 @@ const ValueSwitch* SwitchOf(std::string_view arg, std::optional<std::string_view
 
 ProgramArguments ReadProgramArguments(int argc, const char* const* argv) {
   ProgramArguments arguments;
+  arguments.none = argc <= 1;
   if (argc == 2) {
     arguments.help = machine::EqualsIgnoreCase(argv[1], "--help");
     arguments.version = machine::EqualsIgnoreCase(argv[1], "--version");

@@ -36,6 +36,7 @@ struct ProgramArguments {
   ProgramSwitches switches;
   bool help = false;     // the whole command line is --help
   bool version = false;  // the whole command line is --version
+  bool none = false;     // no argument at all: typed by hand, there is no call and no caller
 };
 
 ProgramArguments ReadProgramArguments(int argc, const char* const* argv);

@@ -37,7 +37,8 @@ std::string SubstitutePlaceHolders(std::string text, const EnvLookup& env) {
   for (std::string_view name : kPlaceHolderNames) {
     std::string holder = "%" + std::string(name) + "%";
     size_t at = text.find(holder);
-    if (at != std::string::npos) text.replace(at, holder.size(), env(std::string(name)));
+    if (at != std::string::npos)
+      text.replace(at, holder.size(), env(std::string(name)).value_or(""));
   }
   return text;
 }
@@ -52,8 +53,11 @@ std::string SubstituteEnvironment(std::string_view text, const EnvLookup& env,
       result += text[at++];
       continue;
     }
-    std::string name(text.substr(at + 1, length));
-    result += keep_place_holders && IsPlaceHolderName(name) ? "%" + name + "%" : env(name);
+    std::string written(text.substr(at, length + 2));
+    std::string name = written.substr(1, length);
+    std::optional<std::string> value;
+    if (!keep_place_holders || !IsPlaceHolderName(name)) value = env(name);
+    result += value.value_or(written);
     at += length + 2;
   }
   return result;

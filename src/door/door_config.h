@@ -3,6 +3,7 @@
 // board, lines 3 and 4 the sysop's first and last name; lines 5 and 6 only for GTUSER.BBS. Any
 // line may name environment variables as %NAME%.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +15,17 @@ struct DoorConfig {
   std::vector<std::string> rest;  // lines 5, 6, ... as read
 };
 
-using EnvLookup = std::function<std::string(const std::string&)>;
+// An environment variable's value, std::nullopt when it is not set.
+using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 
 // Replaces %PCBDRIVE%, %PCBDIR%, %PCBNODE% and %WCNODEID%, in this order, each at its first
-// occurrence only, by the environment variable's value.
+// occurrence only, by the environment variable's value (unset giving nothing).
 std::string SubstitutePlaceHolders(std::string text, const EnvLookup& env);
 // Replaces every %NAME% (letters, digits and underscores, in the case written) by the environment
-// variable NAME, unset giving nothing, so that one configuration file serves every node. What is
-// put in is not looked at again. With `keep_place_holders` the four names above stay as they are
-// (on line 1, where only their first occurrence is replaced).
+// variable NAME, so that one configuration file serves every node. A NAME that is not set stays as
+// written: a board called "100%FUN%Zone" keeps its name. What is put in is not looked at again.
+// With `keep_place_holders` the four names above stay as they are (on line 1, where only their
+// first occurrence is replaced).
 std::string SubstituteEnvironment(std::string_view text, const EnvLookup& env,
                                   bool keep_place_holders = false);
 // Parses the file's bytes; fewer than four lines is Failure(err::kInputPastEnd).

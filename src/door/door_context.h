@@ -39,8 +39,9 @@ struct Platform {
   // sysop's screen (call.SysopScreenWanted()). Unset: the sysop's screen stays as it is.
   std::function<void(bool remote_call, const std::string& drop_file_line)> choose_sysop_screen = {};
   // Tells the sysop of an error line outside the game directory too, which may be read-only or
-  // full (the program: standard error, unless that is the caller's line). Unset: nowhere else.
-  std::function<void(const std::string& line)> report_error = {};
+  // full (the program: standard error, unless that is the caller's line, else the system log when
+  // QLWORK.ERR did not take it). `in_error_log`: QLWORK.ERR has it. Unset: nowhere else.
+  std::function<void(const std::string& line, bool in_error_log)> report_error = {};
   // Whether SIGHUP or SIGTERM has arrived.
   std::function<bool()> hangup_signalled = machine::HangupSignalled;
 };

@@ -131,17 +131,22 @@ void ErrorAbort(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::st
   LocalWrite(local.writer, "  Aborting.......", kBrightWhite, kBlack);
   if (!detail.empty()) LocalWriteAt(local.writer, 22, 1, detail.substr(0, 80), kLightGray, kBlack);
   WaitForKeyOrSeconds(ctx, 2);
+  LogError(ctx, ErrorNumber, Location, detail);
+  throw machine::ProgramEnd{0};
+}
+
+void LogError(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::string_view detail) {
   std::string line = ErrorLogLine(ErrorNumber, Location, ctx.platform.clock.Now());
+  bool logged = true;
   try {
     // One write for both lines, so that nodes failing at the same moment keep their pairs whole.
     machine::AppendToFile(machine::ResolveDosPath(kErrorLogName),
                           line + "\r\n" + ErrorLogCause(ErrorNumber, detail) + "\r\n");
   } catch (const machine::Failure&) {
-    // The log cannot be written: the error screen was shown, the call ends all the same.
+    logged = false;  // the call ends all the same; the report below is then the only trace
   }
   if (ctx.platform.report_error)
-    ctx.platform.report_error(detail.empty() ? line : line + ": " + std::string(detail));
-  throw machine::ProgramEnd{0};
+    ctx.platform.report_error(detail.empty() ? line : line + ": " + std::string(detail), logged);
 }
 
 }  // namespace mq::door

@@ -13,6 +13,9 @@ namespace mq::door {
 [[noreturn]] void DoorExit(DoorContext& ctx, std::string_view ExitMode);
 [[noreturn]] void ErrorAbort(DoorContext& ctx, int16_t ErrorNumber, int16_t Location,
                              std::string_view detail = {});
+// Appends the error line and its cause to QLWORK.ERR and reports the error outside the game
+// directory too (Platform::report_error), without ending the call.
+void LogError(DoorContext& ctx, int16_t ErrorNumber, int16_t Location, std::string_view detail);
 // The line ErrorAbort appends to QLWORK.ERR, without its line end.
 std::string ErrorLogLine(int16_t ErrorNumber, int16_t Location, const machine::DateTime& now);
 // The line that follows it there: the failure's cause (the error's text when none is known),

@@ -76,14 +76,15 @@ void ApplyLocalDefaults(DoorContext& ctx) {
   ShowErrorBanner(local);
   LocalWriteAt(local.writer, 20, 20, "No Configuration file has been specified!",
                screen::kBrightWhite, screen::kBlack);
+  LocalWriteAt(local.writer, 22, 20, "Type marbleq --help to see how to start the door.",
+               screen::kLightGray, screen::kBlack);
   machine::DelaySeconds(ctx.platform.clock, 3);
   throw machine::ProgramEnd{0};
 }
 
 void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_name) {
   DoorConfig config = machine::AtLocation(machine::location::kConfigFile, [&] {
-    return ReadDoorConfig(config_name,
-                          [](const std::string& name) { return machine::EnvValue(name); });
+    return ReadDoorConfig(config_name, machine::EnvVariable);
   });
   dropfile::CallRecord& call = ctx.call;
   call.DropFilePath = ctx.switches.drop_file.empty() ? config.DropFilePath : ctx.switches.drop_file;
@@ -92,6 +93,7 @@ void ReadConfigurationAndDropFile(DoorContext& ctx, const std::string& config_na
   call.SysopLastName = config.SysopLastName;
   call.SysopName = call.SysopFirstName + " " + call.SysopLastName;
   dropfile::DropContext drop{call, ctx.platform.clock, config.rest};
+  drop.path_from_command_line = !ctx.switches.drop_file.empty();
   EndUnlessRead(ctx, dropfile::ReadDropFile(drop));
 }
 
@@ -135,16 +137,19 @@ bool ConnectsBack(const DoorContext& ctx) {
 
 // A line the door connects to is the only way to its caller, and the board waiting for the
 // connection shows the sysop nothing: one that cannot be connected ends the call through the
-// error path, with the reason, instead of a call played to no one.
+// error path, with the reason, instead of a call played to no one. So does a port's default
+// device that is no serial port (the opener's Failure).
 void OpenLineAtStartUp(DoorContext& ctx) {
-  if (!ConnectsBack(ctx)) return OpenCallerLine(ctx);
-  bool fossil = ctx.UseFossil == 1;
-  int16_t& status = fossil ? ctx.FossilStatus : ctx.IrqNumber;
-  ctx.line.SerialOpen(ctx.call.ComPort, status, {.fossil = fossil});
-  if (!ctx.line.IsOpen()) {
-    throw machine::Failure(machine::err::kDeviceUnavailable, machine::location::kStartup,
-                           ctx.line.LastOpenError());
-  }
+  machine::AtLocation(machine::location::kStartup, [&] {
+    if (!ConnectsBack(ctx)) return OpenCallerLine(ctx);
+    bool fossil = ctx.UseFossil == 1;
+    int16_t& status = fossil ? ctx.FossilStatus : ctx.IrqNumber;
+    ctx.line.SerialOpen(ctx.call.ComPort, status, {.fossil = fossil});
+    if (!ctx.line.IsOpen()) {
+      throw machine::Failure(machine::err::kDeviceUnavailable, machine::location::kStartup,
+                             ctx.line.LastOpenError());
+    }
+  });
 }
 
 void CompleteCallRecord(DoorContext& ctx) {
@@ -192,6 +197,10 @@ void OpenCallerLine(DoorContext& ctx) {
   if (ctx.UseFossil == 1) {
     ctx.line.SerialOpen(ctx.call.ComPort, ctx.FossilStatus, {.fossil = true});
     if (ctx.FossilStatus != machine::kFossilPresent) {
+      // The message alone says nothing of which line or why, and a board's doors mostly run
+      // headless: the error log and standard error get both.
+      LogError(ctx, machine::err::kDeviceUnavailable, machine::location::kStartup,
+               "cannot open the caller's line: " + ctx.line.LastOpenError());
       ClearScreen(ctx, screen::kBlack);
       Display(ctx, "Fossil driver not initialized!", screen::kLightRed,
               {.Blink = 1, .Row = 10, .Col = 1, .NewLine = 1, .Center = 1});

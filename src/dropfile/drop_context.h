@@ -13,6 +13,8 @@ struct DropContext {
   CallRecord& call;
   machine::Clock& clock;
   std::vector<std::string> config_rest;  // configuration lines 5, 6, ... as read
+  // call.DropFilePath is what the sysop typed on the door's command line: it wins over BBSDEV_DRP.
+  bool path_from_command_line = false;
 };
 
 }  // namespace mq::dropfile

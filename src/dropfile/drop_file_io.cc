@@ -47,8 +47,10 @@ bool DorinfoName(std::string_view path) {
 }  // namespace
 
 DropFileOutcome ReadDropFile(DropContext& ctx) {
-  // The board that writes BBSDEV.DRP says where in the environment, whatever line 1 names.
-  std::string bbsdev = machine::EnvValue(std::string(kBbsdevDrpVariable));
+  // The board that writes BBSDEV.DRP says where in the environment, whatever line 1 names; the
+  // variable is in every door's environment, so only a path typed for this door wins over it.
+  std::string bbsdev =
+      ctx.path_from_command_line ? "" : machine::EnvValue(std::string(kBbsdevDrpVariable));
   if (!bbsdev.empty()) ctx.call.DropFilePath = bbsdev;
   const std::string& path = ctx.call.DropFilePath;
   if (!bbsdev.empty() || EndsWith(path, "BBSDEV.DRP")) return ReadBbsdevDrp(ctx);

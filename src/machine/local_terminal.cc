@@ -124,14 +124,19 @@ bool ReachesCaller(int fd, const CallerLine& caller) {
   return false;
 }
 
-void WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller) {
-  if (ReachesCaller(fd, caller)) return;
+bool WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller) {
+  if (ReachesCaller(fd, caller)) return false;
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     text.remove_prefix(static_cast<size_t>(n));
   }
+  return true;
+}
+
+bool StandardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
 }
 
 termios SysopRawSettings(const termios& found) {

@@ -28,8 +28,8 @@ CallerLine CallerLineOf(std::string_view endpoint);
 // descriptors, or the same terminal as one of them or as one of the caller's devices. True when
 // it cannot be told.
 bool ReachesCaller(int fd, const CallerLine& caller);
-// Writes the text to `fd` unless that reaches the caller.
-void WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller);
+// Writes the text to `fd` unless that reaches the caller; true when all of it was written.
+bool WriteUnlessCallerLine(int fd, std::string_view text, const CallerLine& caller);
 
 class LocalTerminal {
  public:
@@ -78,6 +78,9 @@ class LocalTerminal {
   bool attached_ = false;
   TerminalRenderer renderer_{false};
 };
+
+// Whether standard output is a terminal.
+bool StandardOutputIsTerminal();
 
 // Puts the sysop's terminal back as found. Safe in a signal handler and on any exit path.
 void RestoreLocalTerminal();

@@ -70,8 +70,13 @@ void ProperCaseInPlace(std::string& text) {
 }
 
 std::string EnvValue(const std::string& name) {
+  return EnvVariable(name).value_or("");
+}
+
+std::optional<std::string> EnvVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
-  return value == nullptr ? std::string() : std::string(value);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
 }
 
 }  // namespace mq::machine

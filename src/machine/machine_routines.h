@@ -1,6 +1,7 @@
 #pragma once
 // Small leaf routines of the door's machine layer.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,7 @@ int16_t FileExists(std::string_view name);
 void ProperCaseInPlace(std::string& text);
 // The value of an environment variable, empty when unset.
 std::string EnvValue(const std::string& name);
+// The value of an environment variable, std::nullopt when unset.
+std::optional<std::string> EnvVariable(const std::string& name);
 
 }  // namespace mq::machine

@@ -4,5 +4,8 @@ namespace mq::machine {
 
 bool IsOpenDescriptor(int fd);
 bool IsSocketDescriptor(int fd);
+// An open terminal, socket or pipe: something a caller can be on (not /dev/null, not a file).
+bool IsLineDescriptor(int fd);
+bool StandardInputIsLine();
 
 }  // namespace mq::machine

@@ -29,14 +29,17 @@ class LineEndpoint {
 class EndpointOpener {
  public:
   virtual ~EndpointOpener() = default;
-  // nullptr with *error set when the endpoint cannot be opened or used.
+  // nullptr with *error set when the endpoint cannot be opened or used. A port's default device
+  // that is no serial port with a caller is Failure(err::kDeviceUnavailable) instead, naming the
+  // device and the setting to give.
   virtual std::unique_ptr<LineEndpoint> Open(int port, std::string* error) = 0;
   // Makes port n open `spec` ("fd:N", "fd:N:raw", "stdio", a device path) from now on, as when
   // a drop file names the caller's socket. Takes precedence over the default device.
   virtual void MapPort(int port, const std::string& spec) = 0;
 };
 
-// The real opener of this platform.
-std::unique_ptr<EndpointOpener> MakeSystemEndpointOpener();
+// The real opener of this platform; port n's default device is `device_prefix` followed by n-1.
+std::unique_ptr<EndpointOpener> MakeSystemEndpointOpener(
+    const std::string& device_prefix = "/dev/ttyS");
 
 }  // namespace mq::machine

@@ -34,6 +34,10 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& spec, std::string*
 // One opener per kind (serial_tty.cc, serial_fd.cc, serial_stdio.cc, serial_tcp.cc).
 std::unique_ptr<LineEndpoint> OpenDeviceEndpoint(const std::string& path, std::string* error,
                                                  int write_stall_limit_ms);
+// A device the door opens on its own as a port's line: refused, with *error the reason alone, when
+// it cannot be opened or is no serial port with a caller (SerialPortProblem).
+std::unique_ptr<LineEndpoint> OpenSerialPortEndpoint(const std::string& path, bool need_carrier,
+                                                     std::string* error, int write_stall_limit_ms);
 // A tty descriptor is put in raw mode as a device is; a socket gets telnet handling unless raw.
 std::unique_ptr<LineEndpoint> OpenDescriptorEndpoint(int fd, bool raw, std::string* error,
                                                      int write_stall_limit_ms);

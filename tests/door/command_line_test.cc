@@ -69,23 +69,31 @@ std::vector<const char*> Argv(std::vector<const char*> args) {
 }
 
 // --help and --version count only as the whole command line, so that no configuration path is
-// ever taken for them.
-TEST(CommandLineTest, HelpAndVersionOnlyAsTheWholeCommandLine) {
+// ever taken for them; no argument at all is the door typed by hand.
+TEST(CommandLineTest, HelpVersionAndNoneOnlyAsTheWholeCommandLine) {
   struct Case {
     std::vector<const char*> args;
     bool help;
     bool version;
+    bool none;
   } cases[] = {
-      {{"--help"}, true, false},           {{"--HELP"}, true, false},
-      {{"--version"}, false, true},        {{"MARBLEQ.CFG", "--help"}, false, false},
-      {{"--help", "LOCAL"}, false, false}, {{"/srv/--help.cfg"}, false, false},
-      {{"--version.cfg"}, false, false},   {{}, false, false},
+      {{"--help"}, true, false, false},
+      {{"--HELP"}, true, false, false},
+      {{"--version"}, false, true, false},
+      {{"MARBLEQ.CFG", "--help"}, false, false, false},
+      {{"--help", "LOCAL"}, false, false, false},
+      {{"/srv/--help.cfg"}, false, false, false},
+      {{"--version.cfg"}, false, false, false},
+      {{}, false, false, true},
+      {{""}, false, false, false},
+      {{"--drop-file", "DOOR.SYS"}, false, false, false},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = Argv(c.args);
     ProgramArguments got = ReadProgramArguments(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(got.help, c.help) << got.command_line;
     EXPECT_EQ(got.version, c.version) << got.command_line;
+    EXPECT_EQ(got.none, c.none) << got.command_line;
   }
 }
 

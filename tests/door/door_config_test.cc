@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "machine/failure.h"
 
@@ -10,9 +11,10 @@ namespace mq::door {
 namespace {
 
 EnvLookup Env(std::map<std::string, std::string> values) {
-  return [values](const std::string& name) {
+  return [values](const std::string& name) -> std::optional<std::string> {
     auto it = values.find(name);
-    return it == values.end() ? std::string() : it->second;
+    if (it == values.end()) return std::nullopt;
+    return it->second;
   };
 }
 
@@ -40,14 +42,15 @@ TEST(DoorConfigTest, EnvironmentVariablesOnEveryLine) {
                        {"node", "seven"},
                        {"BOARD", "Marble Hall"},
                        {"PCBDIR", "D"},
-                       {"PORT", "%NODE%"}});
+                       {"PORT", "%NODE%"},
+                       {"EMPTY", ""}});
   DoorConfig config = ParseDoorConfig(
       "%node_dir%/door.sys\r\n%BOARD% node %NODE%\r\n%node%\r\n%UNSET%Doe\r\n%PORT%\r\n%NODE%\r\n",
       env);
   EXPECT_EQ(config.DropFilePath, "/srv/bbs/Node7/DOOR.SYS") << "the value keeps its case";
   EXPECT_EQ(config.BbsName, "Marble Hall node 7");
   EXPECT_EQ(config.SysopFirstName, "seven") << "outside line 1 the name is taken as written";
-  EXPECT_EQ(config.SysopLastName, "Doe") << "an unset variable gives nothing";
+  EXPECT_EQ(config.SysopLastName, "%UNSET%Doe") << "an unset variable stays as written";
   EXPECT_EQ(config.rest, (std::vector<std::string>{"%NODE%", "7"}))
       << "lines 5 and 6 too; a value is not looked at again";
 
@@ -64,12 +67,19 @@ TEST(DoorConfigTest, EnvironmentVariablesOnEveryLine) {
       {"%NO-DE%", false, "%NO-DE%"},
       {"%%", false, "%%"},
       {"%", false, "%"},
+      {"The 100%FUN%Zone BBS", false, "The 100%FUN%Zone BBS"},
+      {"%FUN%%NODE%%FUN%", false, "%FUN%7%FUN%"},
+      {"a%EMPTY%b", false, "ab"},
+      {"%PCBNODE%", false, "%PCBNODE%"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SubstituteEnvironment(c.text, env, c.keep_place_holders), c.expected) << c.text;
   }
   EXPECT_EQ(ParseDoorConfig("%PCBDIR%\\%pcbdir%\\%NODE%\\DOOR.SYS\nB\nC\nD\n", env).DropFilePath,
             "D\\%PCBDIR%\\7\\DOOR.SYS");
+  EXPECT_EQ(ParseDoorConfig("%PCBNODE%%UNSET%/DOOR.SYS\nB\nC\nD\n", env).DropFilePath,
+            "%UNSET%/DOOR.SYS")
+      << "on line 1 an unset place-holder still gives nothing";
 }
 
 TEST(DoorConfigTest, FewerThanFourLinesIsInputPastEnd) {

@@ -57,6 +57,8 @@ TEST(DoorInitTest, NoConfigurationFileShowsTheBannerAndEnds) {
   DoorHarness h("");
   EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
   EXPECT_EQ(LocalRow(h, 20), std::string(19, ' ') + "No Configuration file has been specified!");
+  EXPECT_EQ(LocalRow(h, 22),
+            std::string(19, ' ') + "Type marbleq --help to see how to start the door.");
   EXPECT_EQ(h.local.memory.At(8, 21).attr, 207) << "the banner in blinking bright white on red";
   EXPECT_EQ(h.clock.slept_ms(), 3000);
 }
@@ -108,9 +110,16 @@ TEST(DoorInitTest, UnusableLineThroughFossilShowsTheMessageAndExits) {
   std::string before = testing::ReadFile(dir / "DOOR.SYS").value();
   DoorHarness h("MARBLEQ.CFG /FD");
   h.line.refuse_open = true;
+  std::vector<std::string> reported;
+  h.ctx.platform.report_error = [&](const std::string& line, bool) { reported.push_back(line); };
   EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
   EXPECT_NE(LocalRow(h, 10).find("Fossil driver not initialized!"), std::string::npos);
   EXPECT_NE(testing::ReadFile(dir / "DOOR.SYS").value(), before) << "the exit writes DOOR.SYS back";
+  const std::string line = "Quillwork: ERROR #  68  in Line 60  ON 12-21-2026 AT 10:00:00";
+  EXPECT_EQ(testing::ReadFile(dir / "QLWORK.ERR"),
+            line + "\r\n  cannot open the caller's line: refused\r\n")
+      << "the sysop learns why";
+  EXPECT_EQ(reported, std::vector<std::string>{line + ": cannot open the caller's line: refused"});
 }
 
 TEST(DoorInitTest, UnknownDropFileNameShowsTheConfigurationError) {
@@ -212,6 +221,43 @@ TEST(DoorInitTest, ProgramSwitchesNameTheDropFileAndTheLine) {
       EXPECT_EQ(h.opener.mapped_spec, row.line) << row.name;
       EXPECT_EQ(named, row.line) << row.name;
     }
+  }
+}
+
+// Which drop file a call is read from: configuration line 1, unless the board names a BBSDEV.DRP
+// in the environment, unless the sysop named one with --drop-file on the door's command line.
+TEST(DoorInitTest, DropFileSwitchWinsOverTheBbsdevDrpVariable) {
+  struct Row {
+    const char* name;
+    bool bbsdev_variable;
+    bool drop_file_switch;
+    const char* read;  // the file the call is read from: line 1's name, or one in node/
+    int16_t kind;
+  } rows[] = {
+      {"line 1 alone", false, false, "DOOR.SYS", dropfile::kDoorSys},
+      {"BBSDEV_DRP over line 1", true, false, "bbsdev.drp", dropfile::kBbsdevDrp},
+      {"--drop-file over BBSDEV_DRP", true, true, "DOOR.SYS", dropfile::kDoorSys},
+      {"--drop-file alone", false, true, "DOOR.SYS", dropfile::kDoorSys},
+  };
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    CurrentDir here(dir.path());
+    std::filesystem::create_directory(dir / "node");
+    WriteFile(dir / "MARBLEQ.CFG", "DOOR.SYS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
+    for (const char* door_sys : {"DOOR.SYS", "node/DOOR.SYS"})
+      WriteFile(dir / door_sys, "COM1:\r\n38400\r\n");
+    std::filesystem::copy_file(std::string(MQ_SOURCE_DIR) + "/sample/dropfiles/BBSDEV.DRP",
+                               dir / "node/bbsdev.drp");
+    if (row.bbsdev_variable) setenv("BBSDEV_DRP", (dir / "node/bbsdev.drp").c_str(), 1);
+    DoorHarness h("MARBLEQ.CFG /FD");
+    if (row.drop_file_switch) h.ctx.switches.drop_file = dir / "node/DOOR.SYS";
+    DoorInit(h.ctx);
+    unsetenv("BBSDEV_DRP");
+    const bool from_node = row.bbsdev_variable || row.drop_file_switch;
+    EXPECT_EQ(h.ctx.call.DropFilePath,
+              from_node ? dir / ("node/" + std::string(row.read)) : row.read)
+        << row.name;
+    EXPECT_EQ(h.ctx.call.DropFileKind, row.kind) << row.name;
   }
 }
 

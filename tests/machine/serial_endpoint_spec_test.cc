@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "machine/failure.h"
 #include "machine/serial_descriptor_kind.h"
 
 namespace mq::machine {
@@ -134,8 +135,14 @@ TEST(EndpointOpenerTest, PortsFollowTheEnvironmentAndRunTimeMappings) {
   EXPECT_NE(opener->Open(3, &error), nullptr) << error;
   EXPECT_EQ(opener->Open(4, &error), nullptr);
   EXPECT_EQ(error, "/nonexistent/modem: No such file or directory");
-  EXPECT_EQ(opener->Open(9, &error), nullptr);
-  EXPECT_EQ(error.rfind("/dev/ttyS8: ", 0), 0u) << error;
+  try {
+    opener->Open(9, &error);
+    ADD_FAILURE() << "port 9's own device is no serial port here";
+  } catch (const Failure& failure) {  // a line nobody named: the call cannot go on
+    EXPECT_EQ(std::string(failure.what()).rfind("no serial port with a caller at /dev/ttyS8 (", 0),
+              0u)
+        << failure.what();
+  }
   EXPECT_EQ(opener->Open(0, &error), nullptr);
   EXPECT_EQ(error, "port 0 has no line");
 

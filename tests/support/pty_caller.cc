@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -67,6 +71,21 @@ int ListenerPort(int listener) {
   return ntohs(address.sin_port);
 }
 
+// The user nobody, whose rights an unprivileged program runs with.
+std::pair<uid_t, gid_t> Nobody() {
+  passwd* nobody = getpwnam("nobody");
+  return nobody ? std::pair{nobody->pw_uid, nobody->pw_gid} : std::pair<uid_t, gid_t>{65534, 65534};
+}
+
+// In the child: `fd` stays open across exec under the number `as`.
+void InheritAs(int fd, int as) {
+  if (fd == as) {
+    fcntl(fd, F_SETFD, 0);
+  } else {
+    dup2(fd, as);  // dup2 clears close-on-exec
+  }
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
@@ -87,13 +106,22 @@ PtyCaller::~PtyCaller() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  for (int* fd : {&caller_, &slave_, &program_side_, &output_, &pidfd_}) CloseIfOpen(*fd);
+  for (int* fd :
+       {&caller_, &slave_, &program_side_, &board_, &board_program_side_, &output_, &pidfd_}) {
+    CloseIfOpen(*fd);
+  }
 }
 
 void PtyCaller::MakeLine() {
+  if (options_.board_socket_descriptor >= 0) {
+    int pair[2];
+    Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0, "socketpair");
+    board_ = pair[0];
+    board_program_side_ = pair[1];
+  }
   // Made when the program connects, or when a client connects to the service.
   if (options_.line == CallerLine::kConnectBack || options_.line == CallerLine::kService) return;
-  if (options_.line == CallerLine::kSocket) {
+  if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kInetd) {
     int pair[2];
     Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0, "socketpair");
     caller_ = pair[0];
@@ -117,7 +145,9 @@ std::vector<std::string> PtyCaller::ChildEnvironment() const {
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   if (options_.name_line) {
     std::string line = slave_name_;
-    if (options_.line == CallerLine::kPtyStdio) line = "stdio";
+    if (options_.line == CallerLine::kPtyStdio || options_.line == CallerLine::kInetd) {
+      line = "stdio";
+    }
     if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kService) {
       line =
           "fd:" + std::to_string(options_.socket_descriptor) + (options_.raw_socket ? ":raw" : "");
@@ -157,6 +187,7 @@ void PtyCaller::Start() {
 
   // Everything the child needs is built before fork(): it only makes system calls then.
   std::vector<std::string> environment = ChildEnvironment();
+  if (options_.unprivileged) nobody_ = Nobody();
   pid_ = fork();
   Check(pid_ >= 0, "fork");
   if (pid_ == 0) {
@@ -201,14 +232,18 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
     if (program_side_ < 0) _exit(126);
   }
   if (options_.line == CallerLine::kSocket || options_.line == CallerLine::kService) {
-    if (program_side_ == options_.socket_descriptor) {
-      fcntl(program_side_, F_SETFD, 0);
-    } else {
-      dup2(program_side_, options_.socket_descriptor);  // dup2 clears close-on-exec
-    }
+    InheritAs(program_side_, options_.socket_descriptor);
   }
+  if (options_.line == CallerLine::kInetd) {
+    for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(program_side_, standard);
+  }
+  if (board_program_side_ >= 0) InheritAs(board_program_side_, options_.board_socket_descriptor);
   if (!options_.working_directory.empty() && chdir(options_.working_directory.c_str()) != 0) {
     _exit(126);
+  }
+  if (options_.unprivileged && geteuid() == 0) {
+    auto [uid, gid] = nobody_;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(kCannotDropRoot);
   }
   execve(options_.program.c_str(), argv_pointers.data(), env_pointers.data());
   const char* why = std::strerror(errno);

@@ -29,6 +29,7 @@ enum class CallerLine {
   kService,      // a socket service, as inetd runs one: the program takes one connection on
                  // `listener` and inherits it as descriptor `socket_descriptor`; the caller is
                  // whoever connects (a real client), not the harness
+  kInetd,        // a connected socket as standard input, output and error, as inetd starts a server
 };
 
 // The library that gives a program the clock of a test (LD_PRELOAD, FAKETIME).
@@ -53,7 +54,13 @@ struct CallerOptions {
   bool raw_socket = false;      // the name of a socket line ends in :raw
   int listener = -1;            // kConnectBack, kService: a listening socket, not owned
   bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
-  bool utf8_terminal = false;   // the caller's terminal reads UTF-8, not CP437
+  // Also inherited under this number (-1: none): a live socket, the board's own end of the
+  // caller's connection, as WWIV leaves it to a door it runs on a pty (BoardSocket()).
+  int board_socket_descriptor = -1;
+  // When the tests run as root, the program runs as the user nobody, so that file permissions
+  // apply to it (it exits with kCannotDropRoot when it cannot).
+  bool unprivileged = false;
+  bool utf8_terminal = false;  // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
   std::string preload;  // a library preloaded into the program too (LD_PRELOAD), empty for none
 };
@@ -105,6 +112,10 @@ class PtyCaller {
   const termios& SlaveSettingsAtStart() const { return settings_at_start_; }
   // The caller's side: the pty master or the socket (-1 after HangUp).
   int CallerDescriptor() const { return caller_; }
+  // With board_socket_descriptor: the board's side of that socket, and a copy of the program's
+  // side (what the board sent and the program did not read waits there).
+  int BoardSocket() const { return board_; }
+  int BoardSocketProgramSide() const { return board_program_side_; }
   pid_t pid() const { return pid_; }
 
  private:
@@ -124,7 +135,10 @@ class PtyCaller {
   int caller_ = -1;
   int slave_ = -1;
   int program_side_ = -1;  // socket end the program inherits
-  bool accepted_ = false;  // kConnectBack: the program's connection was taken
+  int board_ = -1;
+  int board_program_side_ = -1;
+  std::pair<uid_t, gid_t> nobody_{0, 0};  // unprivileged: the user the program runs as
+  bool accepted_ = false;                 // kConnectBack: the program's connection was taken
   std::string slave_name_;
   termios settings_at_start_{};
   int output_ = -1;  // read end of the program's stdout/stderr
