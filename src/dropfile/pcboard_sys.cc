@@ -153,8 +153,7 @@ DropFileOutcome ReadPcboardSys(DropContext& ctx) {
     DropFileStatus status = ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
                                             PcboardSysUse::kDropFile, call);
     if (status != DropFileStatus::kRead) return status;
-    ReadPcboardDat(call);
-    ReadPcboardUserRecord(call);
+    if (ReadPcboardDat(call)) ReadPcboardUserRecord(call);
     return {};
   });
 }
@@ -163,9 +162,10 @@ void WritePcboardSys(DropContext& ctx) {
   const CallRecord& call = ctx.call;
   int location = call.DropFileKind == kUsersSys ? kUsersSysLocation : kPcboardSysLocation;
   machine::AtLocation(location, [&] {
-    std::vector<uint8_t> user_record = ApplyUserRecord(call);
+    std::vector<uint8_t> user_record;
+    if (HasPcboardUserFile(call)) user_record = ApplyUserRecord(call);
     std::vector<uint8_t> pcboard_sys = ApplyPcboardSys(call, PcboardSysUseFor(call.DropFileKind));
-    WritePcboardUserRecord(call, user_record);
+    if (HasPcboardUserFile(call)) WritePcboardUserRecord(call, user_record);
     machine::WriteRecordAt(machine::ResolveDosPath(PcboardSysPath(call)), 0, pcboard_sys);
   });
 }

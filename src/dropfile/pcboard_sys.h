@@ -56,11 +56,13 @@ std::string PcboardSysPath(const CallRecord& call);
 // (the name USERS.SYS) followed by `name`.
 std::string BesideUsersSys(std::string_view users_sys_path, std::string_view name);
 
-// Reads PCBOARD.SYS, PCBOARD.DAT and the caller's user record into the call (kind 1). A missing
-// PCBOARD.SYS is kMissing at 50; one with no caller (kNoCaller) is the end of the reading.
+// Reads PCBOARD.SYS, PCBOARD.DAT and the caller's user record into the call (kind 1); without a
+// PCBOARD.DAT (a board of today) PCBOARD.SYS alone. A missing PCBOARD.SYS is kMissing at 50; one
+// with no caller (kNoCaller) is the end of the reading.
 [[nodiscard]] DropFileOutcome ReadPcboardSys(DropContext& ctx);
-// Writes the caller's user record and then PCBOARD.SYS back. Everything is prepared and checked
-// before the first byte is written, so a value that does not fit leaves both files as they were.
+// Writes the caller's user record, when the call has one, and then PCBOARD.SYS back. Everything
+// is prepared and checked before the first byte is written, so a value that does not fit leaves
+// both files as they were.
 void WritePcboardSys(DropContext& ctx);
 
 }  // namespace mq::dropfile
