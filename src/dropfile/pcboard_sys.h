@@ -37,13 +37,14 @@ enum class PcboardSysUse { kDropFile, kBesideUsersSys };
 PcboardSysUse PcboardSysUseFor(int16_t drop_file_kind);
 
 // Fills the call from the record (its first 128 bytes, which are kept as PcboardSysImage) and
-// returns kRead. A blank connect speed, which PCBoard leaves when there is no caller to serve, is
-// kNoCaller with only the speeds taken; a record shorter than 128 bytes throws Failure
-// (err::kInputPastEnd).
+// returns kRead. Texts end at their first NUL (boards of today pad with NULs). A blank connect
+// speed, which PCBoard leaves when there is no caller to serve, is kNoCaller with only the speeds
+// taken; a record shorter than 128 bytes throws Failure (err::kInputPastEnd).
 [[nodiscard]] DropFileStatus ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call);
 
-// The kept image with the fields the exit writes back. Throws Failure for a value that does not
-// fit its field or when no image was read; the call record is not changed.
+// The kept image with the fields the exit writes back; the sysop flag and the language keep the
+// bytes read (NUL padding included) unless the call changed them. Throws Failure for a value that
+// does not fit its field or when no image was read; the call record is not changed.
 std::vector<uint8_t> ApplyPcboardSys(const CallRecord& call, PcboardSysUse use);
 
 // A flag in its two-character signed decimal form: "-1" for -1, " 0" for 0.

@@ -68,6 +68,19 @@ TEST_F(PcboardFilesTest, TheExitWritesTheCallersRecordAndPcboardSys) {
   EXPECT_EQ(Users(), expected);
 }
 
+// Today's boards write 16 bytes past the record: they go back as read.
+TEST_F(PcboardFilesTest, BytesPastTheRecordGoBackAsRead) {
+  const std::string tail(
+      "101/02/27\0\0"
+      "00\0\0\0",
+      16);
+  board_.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()) + tail);
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
+  board_.call.TimeLeft = 30;
+  WritePcboardSys(board_.ctx);
+  EXPECT_EQ(Sys(), Record(kPcboardSysSize, With(PcboardSysFields(), {Int16(109, 30)})) + tail);
+}
+
 TEST_F(PcboardFilesTest, Line78OfPcboardDatMakesTheSysopFlagX) {
   board_.PutPcboardDat(PcboardDatText("C:\\PCB\\MAIN\\USERS", "-1"));
   ReadAndWriteUnchanged();
