@@ -166,12 +166,23 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
 
 namespace {
 
-// PCBoard writes PCBOARD.SYS beside USERS.SYS; one shorter than a record means the board's
-// files are not ready for a door.
-DropFileStatus ReadPcboardSysBeside(CallRecord& call) {
-  std::string host_path = machine::ResolveDosPath(PcboardSysPath(call));
-  if (machine::FileSize(host_path) < static_cast<int64_t>(kPcboardSysSize))
-    return DropFileStatus::kShortPcboardSys;
+// PCBoard writes PCBOARD.SYS beside USERS.SYS; one missing or shorter than a record means the
+// board's files are not ready for a door.
+DropFileOutcome ReadPcboardSysBeside(CallRecord& call) {
+  std::string dos_path = PcboardSysPath(call);
+  std::string host_path = machine::ResolveDosPath(dos_path);
+  int64_t size = machine::FileSize(host_path);
+  if (size < 0) {
+    return DropFileOutcome::Failed(DropFileStatus::kShortPcboardSys, machine::err::kFileNotFound,
+                                   kUsersSysLocation,
+                                   "PCBOARD.SYS beside USERS.SYS not found: " + dos_path);
+  }
+  if (size < static_cast<int64_t>(kPcboardSysSize)) {
+    return DropFileOutcome::Failed(DropFileStatus::kShortPcboardSys, machine::err::kInputPastEnd,
+                                   kUsersSysLocation,
+                                   "PCBOARD.SYS beside USERS.SYS holds " + std::to_string(size) +
+                                       " bytes, not a record of 128: " + dos_path);
+  }
   return ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
                          PcboardSysUse::kBesideUsersSys, call);
 }
@@ -189,8 +200,8 @@ void ReadUsersSysRecord(CallRecord& call) {
 DropFileOutcome ReadUsersSys(DropContext& ctx) {
   ctx.call.DropFileKind = kUsersSys;
   return machine::AtLocation(kUsersSysLocation, [&]() -> DropFileOutcome {
-    DropFileStatus status = ReadPcboardSysBeside(ctx.call);
-    if (status != DropFileStatus::kRead) return status;
+    DropFileOutcome beside = ReadPcboardSysBeside(ctx.call);
+    if (beside.status != DropFileStatus::kRead) return beside;
     if (ReadPcboardDat(ctx.call)) ReadPcboardUserRecord(ctx.call);
     ReadUsersSysRecord(ctx.call);
     return {};

@@ -43,8 +43,9 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
 
 // Reads the PCBOARD.SYS beside USERS.SYS, PCBOARD.DAT, the user record and USERS.SYS (kind 2);
 // without a PCBOARD.DAT (a board of today) there is no user record.
-// A PCBOARD.SYS beside it that is missing or shorter than 128 bytes is kShortPcboardSys, one with
-// no caller kNoCaller; either ends the reading with nothing else read.
+// A PCBOARD.SYS beside it that is missing (error 53) or shorter than 128 bytes (error 62) is
+// kShortPcboardSys at 55, one with no caller kNoCaller; either ends the reading with nothing else
+// read.
 [[nodiscard]] DropFileOutcome ReadUsersSys(DropContext& ctx);
 // Writes the user record (when the call has one), the PCBOARD.SYS beside USERS.SYS and USERS.SYS
 // back; all three are prepared and checked before the first byte is written.

@@ -133,7 +133,11 @@ TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItReadsNothingMore) {
     if (length >= 0)
       board.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()).substr(0, length));
     auto before = board.Snapshot();
-    EXPECT_EQ(ReadUsersSys(board.ctx).status, DropFileStatus::kShortPcboardSys);
+    DropFileOutcome outcome = ReadUsersSys(board.ctx);
+    EXPECT_EQ(outcome.status, DropFileStatus::kShortPcboardSys);
+    EXPECT_EQ(outcome.error_number,
+              length < 0 ? machine::err::kFileNotFound : machine::err::kInputPastEnd);
+    EXPECT_EQ(outcome.location, kUsersSysLocation);
     EXPECT_EQ(board.Snapshot(), before);
     EXPECT_EQ(board.call.UserName, "") << "USERS.SYS is not read";
   }
