@@ -1,5 +1,7 @@
 #include "dropfile/text_fields.h"
 
+#include <algorithm>
+
 #include "dropfile/text_rules.h"
 #include "machine/failure.h"
 
@@ -91,12 +93,15 @@ int16_t HourMinuteValue(std::string_view hh_mm) {
 }
 
 int16_t ComPortNumber(std::string_view com_text, int16_t code) {
-  if (com_text.size() < 3) {
+  bool bare = !com_text.empty() && com_text[0] >= '0' && com_text[0] <= '9';
+  if (!bare && com_text.size() < 3) {
     throw machine::Failure(
         machine::err::kIllegalFunctionCall, code,
         "port line too short to hold a port number: \"" + std::string(com_text) + "\"");
   }
-  return Int16Value(com_text.substr(3));
+  // Every port outside 1-15 makes the call local, so a number past 16 bits needs no more room.
+  double number = NumericValue(bare ? com_text : com_text.substr(3));
+  return static_cast<int16_t>(std::clamp(number, -32768.0, 32767.0));
 }
 
 void SetValuesNotCarried(CallRecord& call, const machine::DateTime& now) {

@@ -74,8 +74,10 @@ int16_t YesFlag(std::string_view text);
 std::string YesNo(bool yes);
 // Minutes since midnight from an hh:mm text: its first two characters times 60 plus its last two.
 int16_t HourMinuteValue(std::string_view hh_mm);
-// The port number after the first three characters of a COM line ("COM2:" gives 2); a line too
-// short to cut them off is Failure(err::kIllegalFunctionCall, code).
+// The port number of a COM line: the number after its first three characters ("COM2:" gives 2),
+// or the line's own when it begins with a digit (WWIV writes "1" where "COM1" belongs); held in
+// 16 bits, a larger number as the largest. A line too short to cut the three characters off is
+// Failure(err::kIllegalFunctionCall, code).
 int16_t ComPortNumber(std::string_view com_text, int16_t code);
 // What the short formats do not carry: the call shows locally, it logged on now, first call,
 // last call "01-01-80".

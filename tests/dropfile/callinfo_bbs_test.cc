@@ -154,6 +154,21 @@ TEST(CallinfoBbsTest, LocalConnectionType) {
   EXPECT_EQ(com0.BaudText, "LOCAL");
 }
 
+// WWIV writes a bare port number where COM1 belongs; it goes back as read.
+TEST(CallinfoBbsTest, ABarePortNumberIsThatPort) {
+  const std::pair<std::string, int16_t> cases[] = {{"1", 1}, {"2", 2}, {"15", 15}, {"0", 0}};
+  for (const auto& [line, port] : cases) {
+    SCOPED_TRACE(line);
+    CallRecord call = Parsed(With(kCallinfo, {{29, line}}));
+    EXPECT_EQ(call.ComPort, port);
+    EXPECT_EQ(call.LocalMode, port == 0 ? 1 : 0);
+    EXPECT_EQ(call.ComPortText, line);
+    if (port != 0) {
+      EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{16, "7"}, {29, line}})));
+    }
+  }
+}
+
 TEST(CallinfoBbsTest, ErrorCorrectionAndNode) {
   EXPECT_EQ(Parsed(With(kCallinfo, {{33, "V32BIS"}})).ErrorCorrected, 0);
   EXPECT_EQ(Parsed(With(kCallinfo, {{33, "MNP5"}})).ErrorCorrected, -1);

@@ -151,10 +151,22 @@ struct PortCase {
 
 TEST(DoorSysTest, PortLineDecidesLocalOrRemote) {
   const PortCase cases[] = {
-      {"LOCAL", "0", "COM0:", 0, "LOCAL", 1},          {"local", "0", "COM0:", 0, "LOCAL", 1},
-      {"Local", "9600", "COM0:", 0, "LOCAL", 1},       {"COM0:", "9600", "COM0:", 0, "LOCAL", 1},
-      {"COM16:", "9600", "COM16:", 0, "LOCAL", 1},     {"COM2:", "9600", "COM2:", 2, "9600", 0},
-      {"COM15:", "115200", "COM15:", 15, "115200", 0}, {"COM", "2400", "COM", 0, "LOCAL", 1},
+      {"LOCAL", "0", "COM0:", 0, "LOCAL", 1},
+      {"local", "0", "COM0:", 0, "LOCAL", 1},
+      {"Local", "9600", "COM0:", 0, "LOCAL", 1},
+      {"COM0:", "9600", "COM0:", 0, "LOCAL", 1},
+      {"COM16:", "9600", "COM16:", 0, "LOCAL", 1},
+      {"COM2:", "9600", "COM2:", 2, "9600", 0},
+      {"COM15:", "115200", "COM15:", 15, "115200", 0},
+      {"COM", "2400", "COM", 0, "LOCAL", 1},
+      // A bare port number is that port (WWIV writes one where COM1 belongs).
+      {"1", "9600", "1", 1, "9600", 0},
+      {"2:", "9600", "2:", 2, "9600", 0},
+      {"0", "9600", "0", 0, "LOCAL", 1},
+      {"16", "9600", "16", 0, "LOCAL", 1},
+      // Outside 1-15 is local, however far.
+      {"COM99999:", "9600", "COM99999:", 0, "LOCAL", 1},
+      {"-99999", "9600", "-99999", 0, "LOCAL", 1},
   };
   for (const PortCase& c : cases) {
     SCOPED_TRACE(c.line1);
