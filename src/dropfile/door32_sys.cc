@@ -80,7 +80,7 @@ std::string WriteNothing(int, const CallRecord&, const std::vector<std::string>&
   return {};
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteNothing};
+constexpr TextLayout kLayout{"DOOR32.SYS", kFields, ReadLine, WriteNothing};
 
 }  // namespace
 

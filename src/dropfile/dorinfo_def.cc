@@ -97,7 +97,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"DORINFOx.DEF", kFields, ReadLine, WriteLine};
 
 // The 8th of the last 12 characters of the path: the digit of DORINFO1.DEF.
 int16_t NodeFromPath(const std::string& path) {

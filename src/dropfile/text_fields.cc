@@ -9,31 +9,41 @@ namespace mq::dropfile {
 
 using Kind = TextField::Kind;
 
+namespace {
+
+void ReadField(const TextLayout& layout, int number, const std::string& line, CallRecord& call) {
+  const TextField& field = layout.fields[static_cast<size_t>(number - 1)];
+  switch (field.kind) {
+    case Kind::kText:
+      call.*field.text = line;
+      break;
+    case Kind::kInt16:
+      call.*field.int16_in = Int16Value(line);
+      break;
+    case Kind::kInt32:
+      call.*field.int32 = Int32Value(line);
+      break;
+    case Kind::kPassText:
+      break;
+    case Kind::kCustom:
+      layout.read_custom(number, line, call);
+      break;
+  }
+}
+
+}  // namespace
+
 void ReadFields(const TextLayout& layout, const std::vector<std::string>& lines, CallRecord& call) {
-  for (size_t i = 0; i < layout.fields.size(); ++i) {
-    const TextField& field = layout.fields[i];
-    const std::string& line = LineAt(lines, static_cast<int>(i + 1));
-    switch (field.kind) {
-      case Kind::kText:
-        call.*field.text = line;
-        break;
-      case Kind::kInt16:
-        call.*field.int16_in = Int16Value(line);
-        break;
-      case Kind::kInt32:
-        call.*field.int32 = Int32Value(line);
-        break;
-      case Kind::kPassText:
-        break;
-      case Kind::kPassInt16:
-        Int16Value(line);
-        break;
-      case Kind::kPassInt32:
-        Int32Value(line);
-        break;
-      case Kind::kCustom:
-        layout.read_custom(static_cast<int>(i + 1), line, call);
-        break;
+  for (int number = 1; number <= static_cast<int>(layout.fields.size()); ++number) {
+    const std::string& line = LineAt(lines, number);
+    try {
+      ReadField(layout, number, line, call);
+    } catch (const machine::Failure& failure) {
+      if (failure.error_number() != machine::err::kOverflow) throw;
+      constexpr size_t kShown = 40;  // enough of the line to find it
+      throw machine::Failure(machine::err::kOverflow, failure.location(),
+                             std::string(layout.name) + " line " + std::to_string(number) + ": \"" +
+                                 line.substr(0, kShown) + "\" is too large for its field");
     }
   }
 }
@@ -58,12 +68,6 @@ std::vector<std::string> WriteFields(const TextLayout& layout, const CallRecord&
         break;
       case Kind::kPassText:
         out.push_back(line);
-        break;
-      case Kind::kPassInt16:
-        out.push_back(DecimalText(Int16Value(line)));
-        break;
-      case Kind::kPassInt32:
-        out.push_back(DecimalText(Int32Value(line)));
         break;
       case Kind::kCustom:
         out.push_back(layout.write_custom(number, call, held));

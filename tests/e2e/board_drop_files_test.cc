@@ -242,6 +242,12 @@ std::vector<RefusalCase> Refusals() {
        "EXITINFO.BBS",
        "Quillwork: ERROR #  64  in Line 10  ON ",
        "drop file name of no known format: EXITINFO.BBS"},
+      // Time left past 16 bits: a number the door uses, refused naming its line.
+      {"DoorSysWithMinutesLeftPastSixteenBits",
+       {{"DOOR.SYS", SampleDoorSysWith(19, "99999")}},
+       "DOOR.SYS",
+       "Quillwork: ERROR #  6  in Line 30  ON ",
+       "DOOR.SYS line 19: \"99999\" is too large for its field"},
       {"UsersSysWithoutItsPcboardSys",
        {users_sys},
        "USERS.SYS",
