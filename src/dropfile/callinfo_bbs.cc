@@ -167,7 +167,7 @@ void ParseCallinfoBbs(std::string_view bytes, const machine::DateTime&, CallReco
 }
 
 std::string FormatCallinfoBbs(const CallRecord& call) {
-  return JoinCrLf(WriteFields(kLayout, call, call.DropLines));
+  return JoinWithLinesPast(WriteFields(kLayout, call, call.DropLines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadCallinfoBbs(DropContext& ctx) {

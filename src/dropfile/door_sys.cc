@@ -180,12 +180,14 @@ void ParseDoorSys(std::string_view bytes, const machine::DateTime& now, CallReco
 
 std::string FormatDoorSys(const CallRecord& call) {
   std::vector<std::string> lines = WriteFields(kLayout, call, call.DropLines);
-  if (LineAt(call.DropLines, 33).empty()) {
+  // The short forms end early; lines past 52 need the full form before them.
+  bool lines_past = !LinesPast(kLayout, call.DropLines).empty();
+  if (!lines_past && LineAt(call.DropLines, 33).empty()) {
     lines.resize(32);
-  } else if (LineAt(call.DropLines, 34).empty()) {
+  } else if (!lines_past && LineAt(call.DropLines, 34).empty()) {
     lines.resize(33);
   }
-  return JoinCrLf(lines);
+  return JoinWithLinesPast(std::move(lines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadDoorSys(DropContext& ctx) {

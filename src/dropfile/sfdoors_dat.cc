@@ -111,8 +111,9 @@ void ParseSfdoorsDat(std::string_view bytes, const machine::DateTime& now, CallR
 
 std::string FormatSfdoorsDat(const CallRecord& call) {
   std::vector<std::string> lines = WriteFields(kLayout, call, call.DropLines);
-  if (lines.back().empty()) lines.pop_back();
-  return JoinCrLf(lines);
+  // The optional last line keeps its place before lines the door does not know.
+  if (lines.back().empty() && LinesPast(kLayout, call.DropLines).empty()) lines.pop_back();
+  return JoinWithLinesPast(std::move(lines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadSfdoorsDat(DropContext& ctx) {

@@ -77,6 +77,18 @@ std::vector<std::string> WriteFields(const TextLayout& layout, const CallRecord&
   return out;
 }
 
+std::vector<std::string> LinesPast(const TextLayout& layout, const std::vector<std::string>& held) {
+  if (held.size() <= layout.fields.size()) return {};
+  return {held.begin() + static_cast<std::ptrdiff_t>(layout.fields.size()), held.end()};
+}
+
+std::string JoinWithLinesPast(std::vector<std::string> lines, const TextLayout& layout,
+                              const std::vector<std::string>& held) {
+  std::vector<std::string> past = LinesPast(layout, held);
+  lines.insert(lines.end(), past.begin(), past.end());
+  return JoinCrLf(lines);
+}
+
 const std::string& LineAt(const std::vector<std::string>& lines, int number) {
   static const std::string kEmpty;
   if (number < 1 || static_cast<size_t>(number) > lines.size()) return kEmpty;

@@ -63,6 +63,12 @@ void ReadFields(const TextLayout& layout, const std::vector<std::string>& lines,
 // The lines to write back; held are the lines as the reader kept them.
 std::vector<std::string> WriteFields(const TextLayout& layout, const CallRecord& call,
                                      const std::vector<std::string>& held);
+// The held lines past the layout's: lines a board writes that the door does not know, to go back
+// as read after the door's own.
+std::vector<std::string> LinesPast(const TextLayout& layout, const std::vector<std::string>& held);
+// The lines, then the held lines past the layout's, each ended by CR LF.
+std::string JoinWithLinesPast(std::vector<std::string> lines, const TextLayout& layout,
+                              const std::vector<std::string>& held);
 
 // Line `number` (1-based) of the held lines, empty when there is none.
 const std::string& LineAt(const std::vector<std::string>& lines, int number);

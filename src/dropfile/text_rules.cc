@@ -34,9 +34,10 @@ std::optional<std::string> WhyNotText(std::string_view bytes) {
 
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim) {
   std::vector<std::string> lines = machine::SplitTextLines(bytes);
-  lines.resize(static_cast<size_t>(max_lines));
+  auto known = static_cast<size_t>(max_lines);
+  if (lines.size() < known) lines.resize(known);
   if (trim) {
-    for (std::string& line : lines) line = Trim(line);
+    for (size_t i = 0; i < known; ++i) lines[i] = Trim(lines[i]);
   }
   return lines;
 }

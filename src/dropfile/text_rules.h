@@ -17,8 +17,9 @@ namespace mq::dropfile {
 // that Ctrl-Z is empty.
 std::optional<std::string> WhyNotText(std::string_view bytes);
 
-// Up to max_lines lines of the file's bytes (CR LF or LF, a missing last line end is fine); lines
-// that are not present count as empty, so the result always has max_lines entries.
+// The lines of the file's bytes (CR LF or LF, a missing last line end is fine): the format's
+// max_lines first, trimmed when the format trims, those that are not present empty; then any
+// lines past them, as they stand, so that a writer can give them back.
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim);
 
 // The shared text rules, as every drop-file codec uses them.

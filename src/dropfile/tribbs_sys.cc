@@ -108,7 +108,7 @@ void ParseTribbsSys(std::string_view bytes, const machine::DateTime& now, CallRe
 }
 
 std::string FormatTribbsSys(const CallRecord& call) {
-  return JoinCrLf(WriteFields(kLayout, call, call.DropLines));
+  return JoinWithLinesPast(WriteFields(kLayout, call, call.DropLines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadTribbsSys(DropContext& ctx) {

@@ -77,7 +77,8 @@ void ParseUserinfoDat(std::string_view bytes, const machine::DateTime&, CallReco
 }
 
 std::string FormatUserinfoDat(const CallRecord& call) {
-  return JoinCrLf(WriteFields(kLayout, call, call.UserinfoLines));
+  return JoinWithLinesPast(WriteFields(kLayout, call, call.UserinfoLines), kLayout,
+                           call.UserinfoLines);
 }
 
 DropFileOutcome ReadUserinfoDat(DropContext& ctx) {

@@ -250,12 +250,15 @@ TEST(DoorSysTest, WriterKeepsTheFormItRead) {
   without33.TimeLeft = 60;
   EXPECT_EQ(FormatDoorSys(without33), Crlf(FirstLines(fixed, 32)));
 
-  // Lines after 52 are not read and not written.
+  // Lines after 52 are not read, and go back as read after the full form.
   std::vector<std::string> longer = kFull;
-  longer.push_back("EXTRA LINE");
+  longer.push_back(" EXTRA LINE ");
   CallRecord full = Parsed(Crlf(longer));
   full.TimeLeft = 60;
-  EXPECT_EQ(FormatDoorSys(full), Crlf(fixed));
+  EXPECT_EQ(FormatDoorSys(full), Crlf(fixed) + " EXTRA LINE \r\n");
+  CallRecord short_form = Parsed(Crlf(With(longer, {{33, ""}})));
+  short_form.TimeLeft = 60;
+  EXPECT_EQ(FormatDoorSys(short_form), Crlf(With(fixed, {{33, ""}})) + " EXTRA LINE \r\n");
 }
 
 TEST(DoorSysTest, WritesTheCurrentValuesOfChangedFields) {
