@@ -11,10 +11,11 @@
 
 namespace mq::dropfile {
 
-// Why the bytes cannot be a text drop file ("is empty", "is not text (byte 0 at offset 7)"), or
-// nullopt when they can. Text is every byte from 32 on (128 and above are CP437 letters and
-// signs), TAB, CR and LF, with Ctrl-Z allowed at the end only; a file that holds nothing before
-// that Ctrl-Z is empty.
+// Why the bytes cannot be a text drop file ("is empty", "is not text (byte 0 at offset 7)", "has
+// no line structure (...)"), or nullopt when they can. Text is lines of CP437 characters: every
+// byte but NUL is one (the control bytes are glyphs, a heart is byte 3), CR and LF end lines, and
+// Ctrl-Z is allowed at the end only; a file that holds nothing before that Ctrl-Z is empty. The
+// first line may hold 4096 bytes at most: a file without a line end so far is no drop file.
 std::optional<std::string> WhyNotText(std::string_view bytes);
 
 // The lines of the file's bytes (CR LF or LF, a missing last line end is fine): the format's
