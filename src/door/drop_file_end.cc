@@ -15,19 +15,24 @@ using enum screen::PcColour;
 using dropfile::DropFileOutcome;
 using dropfile::DropFileStatus;
 
-[[noreturn]] void ConfigurationError(DoorContext& ctx) {
+// The failure the outcome names, for the door's error path.
+[[noreturn]] void Fail(const DropFileOutcome& outcome) {
+  throw machine::Failure(outcome.error_number, outcome.location, outcome.cause);
+}
+
+[[noreturn]] void ConfigurationError(DoorContext& ctx, const DropFileOutcome& outcome) {
   machine::LocalScreen& local = ctx.platform.local;
   ClearLocalScreen(local);
   local.writer.NewLine();
   for (std::string_view line :
        {"Configuration error!  You must specify the path to one of the following:",
         "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
-        "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"}) {
+        "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS, DOOR32.SYS or BBSDEV.DRP"}) {
     LocalWrite(local.writer, line, kLightGray, kBlack);
     local.writer.NewLine();
   }
   machine::DelaySeconds(ctx.platform.clock, 3);
-  throw machine::ProgramEnd{0};
+  Fail(outcome);
 }
 
 // The message stays on the whole screen while the door waits; the window is given back for the
@@ -40,17 +45,16 @@ using dropfile::DropFileStatus;
   LocalWriteAt(writer, 19, 20, "Error reading System File!!", kLightRed, kBlack);
   writer.SetWindow(top, bottom);
   machine::DelaySeconds(ctx.platform.clock, 4);
-  throw machine::Failure(machine::err::kFileNotFound, outcome.location,
-                         "drop file not found: " + outcome.path);
+  Fail(outcome);
 }
 
-[[noreturn]] void PcboardSysNotReady(DoorContext& ctx) {
+[[noreturn]] void PcboardSysNotReady(DoorContext& ctx, const DropFileOutcome& outcome) {
   machine::ScreenWriter& writer = ctx.platform.local.writer;
   writer.Beep();
   writer.Write("Error reading PCBOARD.SYS");
   writer.NewLine();
   machine::DelaySeconds(ctx.platform.clock, 4);
-  throw machine::ProgramEnd{0};
+  Fail(outcome);
 }
 
 }  // namespace
@@ -60,11 +64,11 @@ void EndUnlessRead(DoorContext& ctx, const DropFileOutcome& outcome) {
     case DropFileStatus::kRead:
       return;
     case DropFileStatus::kUnknownFormat:
-      ConfigurationError(ctx);
+      ConfigurationError(ctx, outcome);
     case DropFileStatus::kMissing:
       DropFileMissing(ctx, outcome);
     case DropFileStatus::kShortPcboardSys:
-      PcboardSysNotReady(ctx);
+      PcboardSysNotReady(ctx, outcome);
     case DropFileStatus::kNoCaller:
       throw machine::ProgramEnd{0};
   }

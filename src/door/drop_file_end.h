@@ -6,13 +6,13 @@
 
 namespace mq::door {
 
-// Returns when the drop file was read. Otherwise, with no file written back:
-//   kUnknownFormat    the configuration error on a cleared local screen, 3 seconds, the end;
+// Returns when the drop file was read. Otherwise, with no file written back, the message and
+// then the outcome's Failure for the door's error path (QLWORK.ERR, standard error):
+//   kUnknownFormat    the configuration error on a cleared local screen, 3 seconds;
 //   kMissing          a cleared local screen, a beep, "Error reading System File!!" at row 19,
-//                     column 20 in light red, 4 seconds, then Failure(err::kFileNotFound) at the
-//                     reader's code for the door's error path;
-//   kShortPcboardSys  a beep, "Error reading PCBOARD.SYS", 4 seconds, the end;
-//   kNoCaller         the end at once, nothing shown.
+//                     column 20 in light red, 4 seconds;
+//   kShortPcboardSys  a beep, "Error reading PCBOARD.SYS", 4 seconds;
+//   kNoCaller         no message and no failure: the end at once.
 void EndUnlessRead(DoorContext& ctx, const dropfile::DropFileOutcome& outcome);
 
 }  // namespace mq::door

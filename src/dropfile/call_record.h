@@ -42,9 +42,7 @@ struct CallRecord {
   std::string Protocol, Comment, BirthDate, ExpirationDate, LastFileScanDate;
   std::string CurrentConference, ConferencesText;
   int32_t Uploads = 0, Downloads = 0;
-  int32_t DailyDownloadK = 0, DailyDownloadLimitK = 0, FilesToday = 0;
-  int32_t TotalUploadK = 0, TotalDownloadK = 0;
-  int32_t MessagesLeft = 0, MessagesRead = 0;
+  int32_t MessagesLeft = 0, MessagesRead = 0;  // USERS.SYS
 
   // Connection.
   int16_t ComPort = 0;
@@ -80,7 +78,8 @@ struct CallRecord {
   int16_t DropFileKind = kNoDropFile;
 
   // Pass-through of the text formats: the lines as the reader held them (trimmed where the
-  // format trims), so that the writer can give back what it does not interpret.
+  // format trims), so that the writer can give back what it does not interpret, numbers the door
+  // does not use among them (the download counters and limits of today, and the like).
   std::vector<std::string> DropLines;
   std::vector<std::string> UserinfoLines;  // USERINFO.DAT beside DOOR.SYS
 

@@ -34,22 +34,22 @@ constexpr TextField kFields[kCallinfoBbsLines] = {
     Int16(&C::TimeLeftAtEntry, &C::TimeLeft),  // 5 minutes left
     Custom(),                                  // 6 COLOR or another word
     Text(&C::Password),                        // 7
-    Int16(&C::UserRecordNumber),               // 8
+    PassText(),                                // 8 user record number
     Int16(&C::MinutesUsed),                    // 9
     PassText(),                                // 10
     Custom(),                                  // 11 line beginning with the logon time
     Text(&C::ConferencesText),                 // 12
-    Int32(&C::FilesToday),                     // 13
-    Int32(&C::DailyDownloadLimitK),            // 14
-    Int32(&C::DailyDownloadK),                 // 15
-    PassInt32(),                               // 16
+    PassText(),                                // 13 files downloaded today
+    PassText(),                                // 14 daily download limit
+    PassText(),                                // 15 kilobytes downloaded today
+    PassText(),                                // 16
     Text(&C::HomePhone),                       // 17
     Custom(),                                  // 18 line beginning with the last call's date
     Text(&C::ExpertMode),                      // 19
     Text(&C::Protocol),                        // 20
     Text(&C::LastFileScanDate),                // 21
     Int16(&C::TimesOn),                        // 22
-    Int16(&C::PageLength),                     // 23
+    PassText(),                                // 23 page length
     PassText(),                                // 24
     Int32(&C::Uploads),                        // 25
     Int32(&C::Downloads),                      // 26
@@ -113,11 +113,9 @@ void ReadLine(int number, const std::string& line, CallRecord& call) {
     case 33:
       if (line.find("MNP") != std::string::npos) call.ErrorCorrected = -1;
       break;
-    case 35: {
-      int16_t node = line.empty() ? int16_t{1} : Int16Value(line);
-      call.NodeNumber = node < 1 ? int16_t{1} : node;
+    case 35:  // below 1 is 1, however far below
+      call.NodeNumber = NumericValue(line) < 1 ? int16_t{1} : Int16Value(line);
       break;
-    }
     default:
       break;
   }
@@ -140,7 +138,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"CALLINFO.BBS", kFields, ReadLine, WriteLine};
 
 }  // namespace
 
@@ -169,7 +167,7 @@ void ParseCallinfoBbs(std::string_view bytes, const machine::DateTime&, CallReco
 }
 
 std::string FormatCallinfoBbs(const CallRecord& call) {
-  return JoinCrLf(WriteFields(kLayout, call, call.DropLines));
+  return JoinWithLinesPast(WriteFields(kLayout, call, call.DropLines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadCallinfoBbs(DropContext& ctx) {

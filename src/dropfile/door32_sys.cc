@@ -80,7 +80,7 @@ std::string WriteNothing(int, const CallRecord&, const std::vector<std::string>&
   return {};
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteNothing};
+constexpr TextLayout kLayout{"DOOR32.SYS", kFields, ReadLine, WriteNothing};
 
 }  // namespace
 
@@ -88,6 +88,7 @@ void ParseDoor32Sys(std::string_view bytes, const machine::DateTime& now, CallRe
   call.DropFileKind = kDoor32Sys;
   machine::AtLocation(kDoor32SysCode, [&] {
     std::vector<std::string> lines = ReadLines(bytes, kDoor32SysLines, true);
+    lines.resize(kDoor32SysLines);  // never written back: only the lines it knows are kept
     ReadFields(kLayout, lines, call);
     SetValuesNotCarried(call, now);
     call.DropLines = std::move(lines);

@@ -14,7 +14,7 @@ using C = CallRecord;
 constexpr TextField kFields[kDoorSysLines] = {
     Custom(),                                  // 1 COM port or LOCAL
     Custom(),                                  // 2 connect speed
-    PassInt16(),                               // 3 data bits or parity
+    PassText(),                                // 3 data bits or parity
     Int16(&C::NodeNumber),                     // 4
     Text(&C::DteRateText),                     // 5
     Custom(),                                  // 6 screen display Y/N
@@ -32,17 +32,17 @@ constexpr TextField kFields[kDoorSysLines] = {
     PassText(),                                // 18 seconds left
     Int16(&C::TimeLeftAtEntry, &C::TimeLeft),  // 19 minutes left
     Custom(),                                  // 20 graphics mode
-    Int16(&C::PageLength),                     // 21
+    PassText(),                                // 21 page length
     Text(&C::ExpertMode),                      // 22
     Text(&C::ConferencesText),                 // 23
     Custom(),                                  // 24 conference the caller came from
     Text(&C::ExpirationDate),                  // 25
-    Int16(&C::UserRecordNumber),               // 26
+    PassText(),                                // 26 user record number
     Text(&C::Protocol),                        // 27
     Int32(&C::Uploads),                        // 28
     Int32(&C::Downloads),                      // 29
-    Int32(&C::DailyDownloadK),                 // 30
-    Int32(&C::DailyDownloadLimitK),            // 31
+    PassText(),                                // 30 kilobytes downloaded today
+    PassText(),                                // 31 daily download limit
     Text(&C::BirthDate),                       // 32
     PassText(),                                // 33 main directory
     PassText(),                                // 34 general directory
@@ -52,18 +52,18 @@ constexpr TextField kFields[kDoorSysLines] = {
     Custom(),                                  // 38 error-correcting connection Y/N
     PassText(),                                // 39 ANSI in NG mode
     PassText(),                                // 40 record locking
-    PassInt16(),                               // 41 default colour
-    PassInt16(),                               // 42 time credits
+    PassText(),                                // 41 default colour
+    PassText(),                                // 42 time credits
     Text(&C::LastFileScanDate),                // 43
     Custom(),                                  // 44 time of this call hh:mm
     PassText(),                                // 45 time of the last call
-    PassInt32(),                               // 46 maximum files per day
-    Int32(&C::FilesToday),                     // 47
-    Int32(&C::TotalUploadK),                   // 48
-    Int32(&C::TotalDownloadK),                 // 49
+    PassText(),                                // 46 maximum files per day
+    PassText(),                                // 47 files downloaded today
+    PassText(),                                // 48 total kilobytes uploaded
+    PassText(),                                // 49 total kilobytes downloaded
     Text(&C::Comment),                         // 50
-    PassInt16(),                               // 51 doors opened
-    Int32(&C::MessagesLeft),                   // 52
+    PassText(),                                // 51 doors opened
+    PassText(),                                // 52 messages left
 };
 
 // Line 1 names the port; LOCAL or a number outside 1-15 (read after the speed) makes the call
@@ -161,7 +161,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"DOOR.SYS", kFields, ReadLine, WriteLine};
 
 }  // namespace
 
@@ -180,12 +180,14 @@ void ParseDoorSys(std::string_view bytes, const machine::DateTime& now, CallReco
 
 std::string FormatDoorSys(const CallRecord& call) {
   std::vector<std::string> lines = WriteFields(kLayout, call, call.DropLines);
-  if (LineAt(call.DropLines, 33).empty()) {
+  // The short forms end early; lines past 52 need the full form before them.
+  bool lines_past = !LinesPast(kLayout, call.DropLines).empty();
+  if (!lines_past && LineAt(call.DropLines, 33).empty()) {
     lines.resize(32);
-  } else if (LineAt(call.DropLines, 34).empty()) {
+  } else if (!lines_past && LineAt(call.DropLines, 34).empty()) {
     lines.resize(33);
   }
-  return JoinCrLf(lines);
+  return JoinWithLinesPast(std::move(lines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadDoorSys(DropContext& ctx) {

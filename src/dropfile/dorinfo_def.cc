@@ -97,7 +97,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"DORINFOx.DEF", kFields, ReadLine, WriteLine};
 
 // The 8th of the last 12 characters of the path: the digit of DORINFO1.DEF.
 int16_t NodeFromPath(const std::string& path) {
@@ -122,8 +122,9 @@ void ParseDorinfoDef(std::string_view bytes, const machine::DateTime& now, CallR
 
 std::string FormatDorinfoDef(const CallRecord& call) {
   std::vector<std::string> lines = WriteFields(kLayout, call, call.DropLines);
-  if (lines.back().empty()) lines.pop_back();
-  return JoinCrLf(lines);
+  // The optional last line keeps its place before lines the door does not know.
+  if (lines.back().empty() && LinesPast(kLayout, call.DropLines).empty()) lines.pop_back();
+  return JoinWithLinesPast(std::move(lines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadDorinfoDef(DropContext& ctx) {

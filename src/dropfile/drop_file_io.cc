@@ -16,6 +16,8 @@
 #include "dropfile/tribbs_sys.h"
 #include "dropfile/userinfo_dat.h"
 #include "dropfile/users_sys.h"
+#include "machine/error_table.h"
+#include "machine/locations.h"
 #include "machine/machine_routines.h"
 #include "machine/text.h"
 
@@ -64,7 +66,11 @@ DropFileOutcome ReadDropFile(DropContext& ctx) {
   if (EndsWith(path, "GTUSER.BBS")) return ReadGtuserBbs(ctx);
   if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys(ctx);
   if (EndsWith(path, "DOOR32.SYS")) return ReadDoor32Sys(ctx);
-  return DropFileStatus::kUnknownFormat;
+  // The name comes from configuration line 1 (or the command line), so the configuration is where
+  // the sysop looks.
+  return DropFileOutcome::Failed(DropFileStatus::kUnknownFormat, machine::err::kBadFileName,
+                                 machine::location::kConfigFile,
+                                 "drop file name of no known format: " + path);
 }
 
 bool WriteDropFile(DropContext& ctx) {

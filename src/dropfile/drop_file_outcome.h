@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "machine/error_table.h"
+
 namespace mq::dropfile {
 
 enum class DropFileStatus {
@@ -16,18 +18,31 @@ enum class DropFileStatus {
 };
 
 struct DropFileOutcome {
-  // Every outcome but kMissing is its status alone, so a reader may return the status.
+  // kRead and kNoCaller are their status alone, so a reader may return the status.
   DropFileOutcome(DropFileStatus found = DropFileStatus::kRead) : status(found) {}
+  // A status the door's error path reports, with the error's number, location and cause, once the
+  // sysop has seen its message.
+  static DropFileOutcome Failed(DropFileStatus status, int error_number, int16_t location,
+                                std::string cause) {
+    DropFileOutcome outcome(status);
+    outcome.error_number = error_number;
+    outcome.location = location;
+    outcome.cause = std::move(cause);
+    return outcome;
+  }
+  // kMissing: error 53 at the reader's code.
   static DropFileOutcome Missing(std::string dos_path, int16_t code) {
-    DropFileOutcome outcome(DropFileStatus::kMissing);
+    DropFileOutcome outcome = Failed(DropFileStatus::kMissing, machine::err::kFileNotFound, code,
+                                     "drop file not found: " + dos_path);
     outcome.path = std::move(dos_path);
-    outcome.location = code;
     return outcome;
   }
 
   DropFileStatus status;
   std::string path;      // kMissing: the DOS-style path that is not there
-  int16_t location = 0;  // kMissing: the location code of the reader that looked
+  int error_number = 0;  // every status but kRead and kNoCaller: the failure to report
+  int16_t location = 0;
+  std::string cause;
 };
 
 }  // namespace mq::dropfile

@@ -103,6 +103,7 @@ void ParseGtuserBbs(std::string_view bytes, const machine::DateTime& now, CallRe
   call.DropFileKind = kGtuserBbs;
   machine::AtLocation(kGtuserBbsCode, [&] {
     std::vector<std::string> lines = ReadLines(bytes, 1, true);
+    lines.resize(1);  // never written back: the first line is all the door keeps
     ReadLine(lines[0], now, call);
     call.DropLines = std::move(lines);
   });

@@ -37,15 +37,17 @@ void ParsePcboardDat(std::string_view bytes, CallRecord& call) {
   if (no_flag && NumericValue(lines[kExitToDosLine - 1]) == -1) call.SysopNextFlag = "X";
 }
 
-void ReadPcboardDat(CallRecord& call) {
-  call.PcbDatPath = PcbDatPathFor(call, machine::EnvValue("PCBDAT"));
-  std::optional<std::string> bytes =
-      machine::ReadFileBytes(machine::ResolveDosPath(call.PcbDatPath));
+bool ReadPcboardDat(CallRecord& call) {
+  std::string pcbdat = machine::EnvValue("PCBDAT");
+  std::string path = PcbDatPathFor(call, pcbdat);
+  std::optional<std::string> bytes = machine::ReadFileBytes(machine::ResolveDosPath(path));
   if (!bytes) {
-    throw machine::Failure(machine::err::kFileNotFound, 0,
-                           "PCBOARD.DAT not found: " + call.PcbDatPath);
+    if (pcbdat.empty()) return false;
+    throw machine::Failure(machine::err::kFileNotFound, 0, "PCBOARD.DAT not found: " + path);
   }
   ParsePcboardDat(*bytes, call);
+  call.PcbDatPath = path;
+  return true;
 }
 
 }  // namespace mq::dropfile

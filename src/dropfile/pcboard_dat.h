@@ -20,7 +20,16 @@ std::string PcbDatPathFor(const CallRecord& call, std::string_view pcbdat_value)
 void ParsePcboardDat(std::string_view bytes, CallRecord& call);
 
 // Finds and reads PCBOARD.DAT: sets PcbDatPath and UsersFilePath, may set SysopNextFlag. Runs
-// after PCBOARD.SYS has been read, because line 78 looks at the sysop flag.
-void ReadPcboardDat(CallRecord& call);
+// after PCBOARD.SYS has been read, because line 78 looks at the sysop flag. Today's boards write
+// PCBOARD.SYS (and USERS.SYS) without PCBoard's own files: with PCBDAT empty and no PCBOARD.DAT
+// beside the drop file, nothing is set and the result is false. A file that PCBDAT names must be
+// there (Failure err::kFileNotFound).
+bool ReadPcboardDat(CallRecord& call);
+
+// Whether the call has PCBoard's user file: PCBOARD.DAT was found, so the caller's record is read
+// at start-up and written at exit.
+inline bool HasPcboardUserFile(const CallRecord& call) {
+  return !call.PcbDatPath.empty();
+}
 
 }  // namespace mq::dropfile

@@ -50,18 +50,26 @@ constexpr size_t kLogonMinutes = 52, kMinutesUsed = 54, kLogonTime = 56, kTimeAl
 constexpr size_t kDownloadK = 63, kConference = 65, kLanguage = 80, kFullName = 84;
 constexpr size_t kMinutesLeft = 109, kNodeNumber = 111, kComPort = 125;
 
+std::string SysopFlagOf(ConstBytes image) {
+  return Trim(GetFieldText(image, kSysopFlag, 1));
+}
+
+std::string LanguageOf(ConstBytes image) {
+  return GetFieldText(image, kLanguage, 4);
+}
+
 bool IsOn(ConstBytes image, size_t offset) {
   return GetText(image, offset, 2) == "-1";
 }
 
 void TakeSpeeds(ConstBytes image, CallRecord& call) {
-  call.BaudText = UpperCase(Trim(GetText(image, kConnectSpeed, kSpeedWidth)));
-  call.DteRateText = Trim(GetText(image, kModemSpeed, kSpeedWidth));
+  call.BaudText = UpperCase(Trim(GetFieldText(image, kConnectSpeed, kSpeedWidth)));
+  call.DteRateText = Trim(GetFieldText(image, kModemSpeed, kSpeedWidth));
 }
 
 void TakeConnection(ConstBytes image, CallRecord& call) {
   for (const FlagField& flag : kToggles) call.*flag.member = IsOn(image, flag.offset) ? -1 : 0;
-  call.SysopNextFlag = Trim(GetText(image, kSysopFlag, 1));
+  call.SysopNextFlag = SysopFlagOf(image);
   call.ErrorCorrected = IsOn(image, kErrorCorrected) ? 1 : 0;
   bool graphics = GetText(image, kGraphics, 1) == "Y";
   call.GraphicsText = graphics ? "Y" : "N";
@@ -72,19 +80,19 @@ void TakeConnection(ConstBytes image, CallRecord& call) {
 void TakeCaller(ConstBytes image, PcboardSysUse use, CallRecord& call) {
   bool own_file = use == PcboardSysUse::kDropFile;
   call.UserRecordNumber = GetInt16(image, kRecordNumber);
-  call.FirstName = Trim(GetText(image, kFirstName, 15));
-  if (own_file) call.Password = Trim(GetText(image, kPassword, 12));
+  call.FirstName = Trim(GetFieldText(image, kFirstName, 15));
+  if (own_file) call.Password = Trim(GetFieldText(image, kPassword, 12));
   call.LogonMinutes = GetInt16(image, kLogonMinutes);
   if (own_file) call.MinutesUsed = GetInt16(image, kMinutesUsed);
-  call.LogonTime = GetText(image, kLogonTime, 5);
+  call.LogonTime = GetFieldText(image, kLogonTime, 5);
   call.TimeAllowed = GetInt16(image, kTimeAllowed);
   call.DownloadBytesAllowed = int32_t{GetInt16(image, kDownloadK)} * 1024;
   call.CurrentConference = GetText(image, kConference, 1);
-  if (own_file) call.UserName = Trim(GetText(image, kFullName, 25));
+  if (own_file) call.UserName = Trim(GetFieldText(image, kFullName, 25));
   call.TimeLeftAtEntry = GetInt16(image, kMinutesLeft);
   call.NodeNumber = GetByte(image, kNodeNumber);
   call.ComPort = Int16Value(GetText(image, kComPort, 1));
-  if (own_file) call.LanguageExt = GetText(image, kLanguage, 4);
+  if (own_file) call.LanguageExt = LanguageOf(image);
 }
 
 }  // namespace
@@ -125,9 +133,11 @@ std::vector<uint8_t> ApplyPcboardSys(const CallRecord& call, PcboardSysUse use) 
   PutInt16(image, kDownloadK, FitInt16(call.DownloadBytesAllowed / 1024));
   PutInt16(image, kMinutesUsed, call.MinutesUsed);
   PutText(image, kGraphics, 1, call.GraphicsText.substr(0, 1));
-  PutText(image, kSysopFlag, 1, call.SysopNextFlag);
+  // The texts the call did not change keep the bytes the board wrote (NUL padding included).
+  if (call.SysopNextFlag != SysopFlagOf(image)) PutText(image, kSysopFlag, 1, call.SysopNextFlag);
   PutText(image, kNodeChat, 1, call.NodeChatStatus);
-  if (use == PcboardSysUse::kDropFile) PutText(image, kLanguage, 4, Trim(call.LanguageExt));
+  if (use == PcboardSysUse::kDropFile && call.LanguageExt != LanguageOf(image))
+    PutText(image, kLanguage, 4, Trim(call.LanguageExt));
   return image;
 }
 
@@ -153,8 +163,7 @@ DropFileOutcome ReadPcboardSys(DropContext& ctx) {
     DropFileStatus status = ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
                                             PcboardSysUse::kDropFile, call);
     if (status != DropFileStatus::kRead) return status;
-    ReadPcboardDat(call);
-    ReadPcboardUserRecord(call);
+    if (ReadPcboardDat(call)) ReadPcboardUserRecord(call);
     return {};
   });
 }
@@ -163,9 +172,10 @@ void WritePcboardSys(DropContext& ctx) {
   const CallRecord& call = ctx.call;
   int location = call.DropFileKind == kUsersSys ? kUsersSysLocation : kPcboardSysLocation;
   machine::AtLocation(location, [&] {
-    std::vector<uint8_t> user_record = ApplyUserRecord(call);
+    std::vector<uint8_t> user_record;
+    if (HasPcboardUserFile(call)) user_record = ApplyUserRecord(call);
     std::vector<uint8_t> pcboard_sys = ApplyPcboardSys(call, PcboardSysUseFor(call.DropFileKind));
-    WritePcboardUserRecord(call, user_record);
+    if (HasPcboardUserFile(call)) WritePcboardUserRecord(call, user_record);
     machine::WriteRecordAt(machine::ResolveDosPath(PcboardSysPath(call)), 0, pcboard_sys);
   });
 }

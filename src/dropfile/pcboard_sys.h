@@ -37,13 +37,14 @@ enum class PcboardSysUse { kDropFile, kBesideUsersSys };
 PcboardSysUse PcboardSysUseFor(int16_t drop_file_kind);
 
 // Fills the call from the record (its first 128 bytes, which are kept as PcboardSysImage) and
-// returns kRead. A blank connect speed, which PCBoard leaves when there is no caller to serve, is
-// kNoCaller with only the speeds taken; a record shorter than 128 bytes throws Failure
-// (err::kInputPastEnd).
+// returns kRead. Texts end at their first NUL (boards of today pad with NULs). A blank connect
+// speed, which PCBoard leaves when there is no caller to serve, is kNoCaller with only the speeds
+// taken; a record shorter than 128 bytes throws Failure (err::kInputPastEnd).
 [[nodiscard]] DropFileStatus ParsePcboardSys(ConstBytes image, PcboardSysUse use, CallRecord& call);
 
-// The kept image with the fields the exit writes back. Throws Failure for a value that does not
-// fit its field or when no image was read; the call record is not changed.
+// The kept image with the fields the exit writes back; the sysop flag and the language keep the
+// bytes read (NUL padding included) unless the call changed them. Throws Failure for a value that
+// does not fit its field or when no image was read; the call record is not changed.
 std::vector<uint8_t> ApplyPcboardSys(const CallRecord& call, PcboardSysUse use);
 
 // A flag in its two-character signed decimal form: "-1" for -1, " 0" for 0.
@@ -56,11 +57,13 @@ std::string PcboardSysPath(const CallRecord& call);
 // (the name USERS.SYS) followed by `name`.
 std::string BesideUsersSys(std::string_view users_sys_path, std::string_view name);
 
-// Reads PCBOARD.SYS, PCBOARD.DAT and the caller's user record into the call (kind 1). A missing
-// PCBOARD.SYS is kMissing at 50; one with no caller (kNoCaller) is the end of the reading.
+// Reads PCBOARD.SYS, PCBOARD.DAT and the caller's user record into the call (kind 1); without a
+// PCBOARD.DAT (a board of today) PCBOARD.SYS alone. A missing PCBOARD.SYS is kMissing at 50; one
+// with no caller (kNoCaller) is the end of the reading.
 [[nodiscard]] DropFileOutcome ReadPcboardSys(DropContext& ctx);
-// Writes the caller's user record and then PCBOARD.SYS back. Everything is prepared and checked
-// before the first byte is written, so a value that does not fit leaves both files as they were.
+// Writes the caller's user record, when the call has one, and then PCBOARD.SYS back. Everything
+// is prepared and checked before the first byte is written, so a value that does not fit leaves
+// both files as they were.
 void WritePcboardSys(DropContext& ctx);
 
 }  // namespace mq::dropfile

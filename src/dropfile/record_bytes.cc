@@ -49,6 +49,11 @@ std::string GetText(ConstBytes record, size_t offset, size_t width) {
                      record.begin() + static_cast<std::ptrdiff_t>(offset + width));
 }
 
+std::string GetFieldText(ConstBytes record, size_t offset, size_t width) {
+  std::string text = GetText(record, offset, width);
+  return text.substr(0, text.find('\0'));
+}
+
 void PutByte(MutableBytes record, size_t offset, uint8_t value) {
   PutUnsigned(record, offset, 1, value);
 }

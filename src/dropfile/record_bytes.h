@@ -24,6 +24,9 @@ int16_t GetInt16(ConstBytes record, size_t offset);
 int32_t GetInt32(ConstBytes record, size_t offset);
 // The field's bytes as they stand (blanks and NULs included).
 std::string GetText(ConstBytes record, size_t offset, size_t width);
+// The field's text: its bytes up to the first NUL, since boards of today pad with NULs where
+// PCBoard padded with blanks.
+std::string GetFieldText(ConstBytes record, size_t offset, size_t width);
 
 void PutByte(MutableBytes record, size_t offset, uint8_t value);
 void PutInt16(MutableBytes record, size_t offset, int16_t value);

@@ -1,7 +1,5 @@
 #include "dropfile/sfdoors_dat.h"
 
-#include <limits>
-
 #include "dropfile/check_drop_file.h"
 #include "dropfile/text_drop_io.h"
 #include "dropfile/text_fields.h"
@@ -14,22 +12,22 @@ namespace {
 using C = CallRecord;
 
 constexpr TextField kFields[kSfdoorsDatLines] = {
-    Int16(&C::UserRecordNumber),               // 1
+    PassText(),                                // 1 user record number
     Text(&C::UserName),                        // 2
     Text(&C::Password),                        // 3
     Text(&C::FirstName),                       // 4
     Custom(),                                  // 5 connect speed, 0 for local
     Int16(&C::ComPort),                        // 6
     Int16(&C::TimeLeftAtEntry, &C::TimeLeft),  // 7 minutes left
-    PassInt32(),                               // 8
+    PassText(),                                // 8
     PassText(),                                // 9
     Custom(),                                  // 10 ANSI: TRUE or FALSE
     Int32(&C::SecurityLevel),                  // 11
     Int32(&C::Uploads),                        // 12
     Int32(&C::Downloads),                      // 13
-    Int16(&C::TimeAllowed),                    // 14
+    PassText(),                                // 14 minutes allowed
     Custom(),                                  // 15 logon time in seconds since midnight
-    Custom(),                                  // 16 a count of minutes
+    PassText(),                                // 16 a count of minutes
     PassText(),                                // 17
     PassText(),                                // 18
     PassText(),                                // 19
@@ -38,12 +36,12 @@ constexpr TextField kFields[kSfdoorsDatLines] = {
     PassText(),                                // 22
     PassText(),                                // 23
     Int16(&C::NodeNumber),                     // 24
-    PassInt32(),                               // 25
-    Int32(&C::FilesToday),                     // 26
-    Int32(&C::DailyDownloadLimitK),            // 27
-    Int32(&C::DailyDownloadK),                 // 28
-    Int32(&C::TotalUploadK),                   // 29
-    Int32(&C::TotalDownloadK),                 // 30
+    PassText(),                                // 25
+    PassText(),                                // 26 files downloaded today
+    PassText(),                                // 27 daily download limit
+    PassText(),                                // 28 kilobytes downloaded today
+    PassText(),                                // 29 total kilobytes uploaded
+    PassText(),                                // 30 total kilobytes downloaded
     Text(&C::HomePhone),                       // 31
     Text(&C::City),                            // 32
     PassText(),                                // 33 optional
@@ -52,15 +50,6 @@ constexpr TextField kFields[kSfdoorsDatLines] = {
 // Seconds since midnight as hours ":" minutes, without leading zeros (32700 gives 9:5).
 std::string HoursColonMinutes(int32_t seconds) {
   return DecimalText(seconds / 3600) + ":" + DecimalText(seconds % 3600 / 60);
-}
-
-// Line 16 is held in seconds; a count too large for that is an overflow.
-void CheckMinutesHeldAsSeconds(const std::string& line) {
-  int64_t seconds = int64_t{Int32Value(line)} * 60;
-  if (seconds > std::numeric_limits<int32_t>::max() ||
-      seconds < std::numeric_limits<int32_t>::min()) {
-    throw machine::Failure(machine::err::kOverflow, 0, "number too large for its field");
-  }
 }
 
 void ReadLine(int number, const std::string& line, CallRecord& call) {
@@ -73,9 +62,6 @@ void ReadLine(int number, const std::string& line, CallRecord& call) {
       break;
     case 15:
       call.LogonTime = HoursColonMinutes(Int32Value(line));
-      break;
-    case 16:
-      CheckMinutesHeldAsSeconds(line);
       break;
     case 21:
       if (EqualsIgnoreCase(line, "TRUE")) call.ErrorCorrected = 1;
@@ -91,7 +77,6 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
     case 5:
       return call.BaudText == "LOCAL" ? "0" : call.BaudText;
     case 15:
-    case 16:
       return DecimalText(Int32Value(line));
     case 21:
       return call.ErrorCorrected == 1 ? "TRUE" : "FALSE";
@@ -100,7 +85,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"SFDOORS.DAT", kFields, ReadLine, WriteLine};
 
 // mm-dd-yy of a date.
 std::string ShortDate(const machine::DateTime& now) {
@@ -126,8 +111,9 @@ void ParseSfdoorsDat(std::string_view bytes, const machine::DateTime& now, CallR
 
 std::string FormatSfdoorsDat(const CallRecord& call) {
   std::vector<std::string> lines = WriteFields(kLayout, call, call.DropLines);
-  if (lines.back().empty()) lines.pop_back();
-  return JoinCrLf(lines);
+  // The optional last line keeps its place before lines the door does not know.
+  if (lines.back().empty() && LinesPast(kLayout, call.DropLines).empty()) lines.pop_back();
+  return JoinWithLinesPast(std::move(lines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadSfdoorsDat(DropContext& ctx) {

@@ -1,5 +1,7 @@
 #include "dropfile/text_fields.h"
 
+#include <algorithm>
+
 #include "dropfile/text_rules.h"
 #include "machine/failure.h"
 
@@ -7,31 +9,41 @@ namespace mq::dropfile {
 
 using Kind = TextField::Kind;
 
+namespace {
+
+void ReadField(const TextLayout& layout, int number, const std::string& line, CallRecord& call) {
+  const TextField& field = layout.fields[static_cast<size_t>(number - 1)];
+  switch (field.kind) {
+    case Kind::kText:
+      call.*field.text = line;
+      break;
+    case Kind::kInt16:
+      call.*field.int16_in = Int16Value(line);
+      break;
+    case Kind::kInt32:
+      call.*field.int32 = Int32Value(line);
+      break;
+    case Kind::kPassText:
+      break;
+    case Kind::kCustom:
+      layout.read_custom(number, line, call);
+      break;
+  }
+}
+
+}  // namespace
+
 void ReadFields(const TextLayout& layout, const std::vector<std::string>& lines, CallRecord& call) {
-  for (size_t i = 0; i < layout.fields.size(); ++i) {
-    const TextField& field = layout.fields[i];
-    const std::string& line = LineAt(lines, static_cast<int>(i + 1));
-    switch (field.kind) {
-      case Kind::kText:
-        call.*field.text = line;
-        break;
-      case Kind::kInt16:
-        call.*field.int16_in = Int16Value(line);
-        break;
-      case Kind::kInt32:
-        call.*field.int32 = Int32Value(line);
-        break;
-      case Kind::kPassText:
-        break;
-      case Kind::kPassInt16:
-        Int16Value(line);
-        break;
-      case Kind::kPassInt32:
-        Int32Value(line);
-        break;
-      case Kind::kCustom:
-        layout.read_custom(static_cast<int>(i + 1), line, call);
-        break;
+  for (int number = 1; number <= static_cast<int>(layout.fields.size()); ++number) {
+    const std::string& line = LineAt(lines, number);
+    try {
+      ReadField(layout, number, line, call);
+    } catch (const machine::Failure& failure) {
+      if (failure.error_number() != machine::err::kOverflow) throw;
+      constexpr size_t kShown = 40;  // enough of the line to find it
+      throw machine::Failure(machine::err::kOverflow, failure.location(),
+                             std::string(layout.name) + " line " + std::to_string(number) + ": \"" +
+                                 line.substr(0, kShown) + "\" is too large for its field");
     }
   }
 }
@@ -57,18 +69,24 @@ std::vector<std::string> WriteFields(const TextLayout& layout, const CallRecord&
       case Kind::kPassText:
         out.push_back(line);
         break;
-      case Kind::kPassInt16:
-        out.push_back(DecimalText(Int16Value(line)));
-        break;
-      case Kind::kPassInt32:
-        out.push_back(DecimalText(Int32Value(line)));
-        break;
       case Kind::kCustom:
         out.push_back(layout.write_custom(number, call, held));
         break;
     }
   }
   return out;
+}
+
+std::vector<std::string> LinesPast(const TextLayout& layout, const std::vector<std::string>& held) {
+  if (held.size() <= layout.fields.size()) return {};
+  return {held.begin() + static_cast<std::ptrdiff_t>(layout.fields.size()), held.end()};
+}
+
+std::string JoinWithLinesPast(std::vector<std::string> lines, const TextLayout& layout,
+                              const std::vector<std::string>& held) {
+  std::vector<std::string> past = LinesPast(layout, held);
+  lines.insert(lines.end(), past.begin(), past.end());
+  return JoinCrLf(lines);
 }
 
 const std::string& LineAt(const std::vector<std::string>& lines, int number) {
@@ -91,12 +109,15 @@ int16_t HourMinuteValue(std::string_view hh_mm) {
 }
 
 int16_t ComPortNumber(std::string_view com_text, int16_t code) {
-  if (com_text.size() < 3) {
+  bool bare = !com_text.empty() && com_text[0] >= '0' && com_text[0] <= '9';
+  if (!bare && com_text.size() < 3) {
     throw machine::Failure(
         machine::err::kIllegalFunctionCall, code,
         "port line too short to hold a port number: \"" + std::string(com_text) + "\"");
   }
-  return Int16Value(com_text.substr(3));
+  // Every port outside 1-15 makes the call local, so a number past 16 bits needs no more room.
+  double number = NumericValue(bare ? com_text : com_text.substr(3));
+  return static_cast<int16_t>(std::clamp(number, -32768.0, 32767.0));
 }
 
 void SetValuesNotCarried(CallRecord& call, const machine::DateTime& now) {

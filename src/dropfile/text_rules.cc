@@ -1,5 +1,6 @@
 #include "dropfile/text_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -13,9 +14,10 @@ namespace mq::dropfile {
 namespace {
 
 constexpr char kCtrlZ = 26;
+constexpr size_t kLongestFirstLine = 4096;  // a path's longest: no field a board writes is longer
 
-bool IsTextByte(unsigned char c) {
-  return c >= 32 || c == '\t' || c == '\r' || c == '\n';
+std::string NotTextAt(size_t offset, unsigned char byte) {
+  return "is not text (byte " + std::to_string(byte) + " at offset " + std::to_string(offset) + ")";
 }
 
 }  // namespace
@@ -23,20 +25,24 @@ bool IsTextByte(unsigned char c) {
 std::optional<std::string> WhyNotText(std::string_view bytes) {
   size_t end = bytes.find_last_not_of(kCtrlZ);  // DOS editors end a file with Ctrl-Z
   if (end == std::string_view::npos) return "is empty";
-  for (size_t i = 0; i <= end; ++i) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (!IsTextByte(c)) {
-      return "is not text (byte " + std::to_string(c) + " at offset " + std::to_string(i) + ")";
-    }
+  std::string_view text = bytes.substr(0, end + 1);
+  // No field holds a NUL, and a Ctrl-Z with text after it would cut the file short.
+  size_t bad = text.find_first_of(std::string_view("\0\x1a", 2));
+  if (bad != std::string_view::npos) return NotTextAt(bad, static_cast<unsigned char>(text[bad]));
+  size_t first_end = text.find_first_of("\r\n");
+  if (std::min(first_end, text.size()) > kLongestFirstLine) {
+    return "has no line structure (no line end in its first " + std::to_string(kLongestFirstLine) +
+           " bytes)";
   }
   return std::nullopt;
 }
 
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim) {
   std::vector<std::string> lines = machine::SplitTextLines(bytes);
-  lines.resize(static_cast<size_t>(max_lines));
+  auto known = static_cast<size_t>(max_lines);
+  if (lines.size() < known) lines.resize(known);
   if (trim) {
-    for (std::string& line : lines) line = Trim(line);
+    for (size_t i = 0; i < known; ++i) lines[i] = Trim(lines[i]);
   }
   return lines;
 }

@@ -11,14 +11,16 @@
 
 namespace mq::dropfile {
 
-// Why the bytes cannot be a text drop file ("is empty", "is not text (byte 0 at offset 7)"), or
-// nullopt when they can. Text is every byte from 32 on (128 and above are CP437 letters and
-// signs), TAB, CR and LF, with Ctrl-Z allowed at the end only; a file that holds nothing before
-// that Ctrl-Z is empty.
+// Why the bytes cannot be a text drop file ("is empty", "is not text (byte 0 at offset 7)", "has
+// no line structure (...)"), or nullopt when they can. Text is lines of CP437 characters: every
+// byte but NUL is one (the control bytes are glyphs, a heart is byte 3), CR and LF end lines, and
+// Ctrl-Z is allowed at the end only; a file that holds nothing before that Ctrl-Z is empty. The
+// first line may hold 4096 bytes at most: a file without a line end so far is no drop file.
 std::optional<std::string> WhyNotText(std::string_view bytes);
 
-// Up to max_lines lines of the file's bytes (CR LF or LF, a missing last line end is fine); lines
-// that are not present count as empty, so the result always has max_lines entries.
+// The lines of the file's bytes (CR LF or LF, a missing last line end is fine): the format's
+// max_lines first, trimmed when the format trims, those that are not present empty; then any
+// lines past them, as they stand, so that a writer can give them back.
 std::vector<std::string> ReadLines(std::string_view bytes, int max_lines, bool trim);
 
 // The shared text rules, as every drop-file codec uses them.

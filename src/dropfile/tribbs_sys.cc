@@ -12,7 +12,7 @@ namespace {
 using C = CallRecord;
 
 constexpr TextField kFields[kTribbsSysLines] = {
-    Int16(&C::UserRecordNumber),               // 1
+    PassText(),                                // 1 user record number
     Custom(),                                  // 2 caller's full name
     Text(&C::Password),                        // 3
     Int32(&C::SecurityLevel),                  // 4
@@ -93,7 +93,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"TRIBBS.SYS", kFields, ReadLine, WriteLine};
 
 }  // namespace
 
@@ -108,7 +108,7 @@ void ParseTribbsSys(std::string_view bytes, const machine::DateTime& now, CallRe
 }
 
 std::string FormatTribbsSys(const CallRecord& call) {
-  return JoinCrLf(WriteFields(kLayout, call, call.DropLines));
+  return JoinWithLinesPast(WriteFields(kLayout, call, call.DropLines), kLayout, call.DropLines);
 }
 
 DropFileOutcome ReadTribbsSys(DropContext& ctx) {

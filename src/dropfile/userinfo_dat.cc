@@ -21,15 +21,15 @@ constexpr TextField kFields[kUserinfoDatLines] = {
     PassText(),                                // 7
     Int16(&C::TimeLeftAtEntry, &C::TimeLeft),  // 8 minutes left
     PassText(),                                // 9
-    PassInt16(),                               // 10
-    PassInt16(),                               // 11
+    PassText(),                                // 10
+    PassText(),                                // 11
     PassText(),                                // 12
-    PassInt16(),                               // 13
+    PassText(),                                // 13
     PassText(),                                // 14
     Text(&C::AliasName),                       // 15
     PassText(),                                // 16
-    PassInt32(),                               // 17
-    PassInt32(),                               // 18
+    PassText(),                                // 17
+    PassText(),                                // 18
     Custom(),                                  // 19 date of the last new-files scan
 };
 
@@ -63,7 +63,7 @@ std::string WriteLine(int number, const CallRecord& call, const std::vector<std:
   }
 }
 
-constexpr TextLayout kLayout{kFields, ReadLine, WriteLine};
+constexpr TextLayout kLayout{"USERINFO.DAT", kFields, ReadLine, WriteLine};
 
 }  // namespace
 
@@ -77,7 +77,8 @@ void ParseUserinfoDat(std::string_view bytes, const machine::DateTime&, CallReco
 }
 
 std::string FormatUserinfoDat(const CallRecord& call) {
-  return JoinCrLf(WriteFields(kLayout, call, call.UserinfoLines));
+  return JoinWithLinesPast(WriteFields(kLayout, call, call.UserinfoLines), kLayout,
+                           call.UserinfoLines);
 }
 
 DropFileOutcome ReadUserinfoDat(DropContext& ctx) {

@@ -94,6 +94,11 @@ size_t UsersSysSizeFor(int16_t version) {
   return version >= kUsersSysAliasVersion ? kUsersSysLongSize : kUsersSysShortSize;
 }
 
+size_t UsersSysSizeOf(int16_t version, int64_t length) {
+  if (length == static_cast<int64_t>(kUsersSysShortSize)) return kUsersSysShortSize;
+  return UsersSysSizeFor(version);
+}
+
 uint16_t DayNumber(int year, int month, int day) {
   int64_t days = (int64_t{year} * 36525 - 69397500) / 100 + day;
   if (month >= 1 && month <= 12) days += kDaysBefore[month - 1];
@@ -109,7 +114,7 @@ uint16_t ExpiryDayNumber(std::string_view yymmdd) {
 
 void ParseUsersSys(ConstBytes image, CallRecord& call) {
   int16_t version = GetInt16(image, 0);
-  size_t size = UsersSysSizeFor(version);
+  size_t size = UsersSysSizeOf(version, static_cast<int64_t>(image.size()));
   if (image.size() < size) {
     throw machine::Failure(machine::err::kInputPastEnd, 0,
                            "USERS.SYS version " + std::to_string(version) + " holds " +
@@ -129,8 +134,8 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
   uint8_t delete_flag = FitByte(call.DeleteFlag, "DeleteFlag");
   int16_t minutes_on_line = FitInt16(int64_t{call.ElapsedTimeOn} + call.TimeAdjust);
   std::vector<uint8_t> image = call.UsersSysImage;
-  size_t size = UsersSysSizeFor(call.UsersSysVersion);
-  if (image.size() != size) {
+  size_t size = image.size();
+  if (size != kUsersSysShortSize && size != kUsersSysLongSize) {
     throw machine::Failure(machine::err::kBadFileNumber, 0, "no USERS.SYS record was read");
   }
   PutByte(image, kUpdated, 1);
@@ -147,7 +152,9 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
     PutText(image, kAlias, kAliasWidth, call.AliasName);
   }
   PutInt16(image, kMinutesOnLine, minutes_on_line);
-  PutInt16(image, kExpiry, Low16(ExpiryDayNumber(call.ExpirationDate)));
+  // The expiry comes from the user record; without one the day number stays as read.
+  if (HasPcboardUserFile(call))
+    PutInt16(image, kExpiry, Low16(ExpiryDayNumber(call.ExpirationDate)));
   PutInt16(image, kLastConference, call.LastConference);
   PutInt32(image, kTotalDownload, call.TotalDownloadBytes);
   PutInt32(image, kTotalUpload, call.TotalUploadBytes);
@@ -159,12 +166,23 @@ std::vector<uint8_t> ApplyUsersSys(const CallRecord& call, const machine::DateTi
 
 namespace {
 
-// PCBoard writes PCBOARD.SYS beside USERS.SYS; one shorter than a record means the board's
-// files are not ready for a door.
-DropFileStatus ReadPcboardSysBeside(CallRecord& call) {
-  std::string host_path = machine::ResolveDosPath(PcboardSysPath(call));
-  if (machine::FileSize(host_path) < static_cast<int64_t>(kPcboardSysSize))
-    return DropFileStatus::kShortPcboardSys;
+// PCBoard writes PCBOARD.SYS beside USERS.SYS; one missing or shorter than a record means the
+// board's files are not ready for a door.
+DropFileOutcome ReadPcboardSysBeside(CallRecord& call) {
+  std::string dos_path = PcboardSysPath(call);
+  std::string host_path = machine::ResolveDosPath(dos_path);
+  int64_t size = machine::FileSize(host_path);
+  if (size < 0) {
+    return DropFileOutcome::Failed(DropFileStatus::kShortPcboardSys, machine::err::kFileNotFound,
+                                   kUsersSysLocation,
+                                   "PCBOARD.SYS beside USERS.SYS not found: " + dos_path);
+  }
+  if (size < static_cast<int64_t>(kPcboardSysSize)) {
+    return DropFileOutcome::Failed(DropFileStatus::kShortPcboardSys, machine::err::kInputPastEnd,
+                                   kUsersSysLocation,
+                                   "PCBOARD.SYS beside USERS.SYS holds " + std::to_string(size) +
+                                       " bytes, not a record of 128: " + dos_path);
+  }
   return ParsePcboardSys(machine::ReadRecordAt(host_path, 0, kPcboardSysSize),
                          PcboardSysUse::kBesideUsersSys, call);
 }
@@ -172,7 +190,7 @@ DropFileStatus ReadPcboardSysBeside(CallRecord& call) {
 void ReadUsersSysRecord(CallRecord& call) {
   std::string host_path = machine::ResolveDosPath(call.DropFilePath);
   std::vector<uint8_t> image = machine::ReadRecordAt(host_path, 0, kUsersSysShortSize);
-  size_t size = UsersSysSizeFor(GetInt16(image, 0));
+  size_t size = UsersSysSizeOf(GetInt16(image, 0), machine::FileSize(host_path));
   if (size != image.size()) image = machine::ReadRecordAt(host_path, 0, size);
   ParseUsersSys(image, call);
 }
@@ -182,10 +200,9 @@ void ReadUsersSysRecord(CallRecord& call) {
 DropFileOutcome ReadUsersSys(DropContext& ctx) {
   ctx.call.DropFileKind = kUsersSys;
   return machine::AtLocation(kUsersSysLocation, [&]() -> DropFileOutcome {
-    DropFileStatus status = ReadPcboardSysBeside(ctx.call);
-    if (status != DropFileStatus::kRead) return status;
-    ReadPcboardDat(ctx.call);
-    ReadPcboardUserRecord(ctx.call);
+    DropFileOutcome beside = ReadPcboardSysBeside(ctx.call);
+    if (beside.status != DropFileStatus::kRead) return beside;
+    if (ReadPcboardDat(ctx.call)) ReadPcboardUserRecord(ctx.call);
     ReadUsersSysRecord(ctx.call);
     return {};
   });
@@ -194,10 +211,11 @@ DropFileOutcome ReadUsersSys(DropContext& ctx) {
 void WriteUsersSys(DropContext& ctx) {
   machine::AtLocation(kUsersSysLocation, [&] {
     const CallRecord& call = ctx.call;
-    std::vector<uint8_t> user_record = ApplyUserRecord(call);
+    std::vector<uint8_t> user_record;
+    if (HasPcboardUserFile(call)) user_record = ApplyUserRecord(call);
     std::vector<uint8_t> pcboard_sys = ApplyPcboardSys(call, PcboardSysUse::kBesideUsersSys);
     std::vector<uint8_t> users_sys = ApplyUsersSys(call, ctx.clock.Now());
-    WritePcboardUserRecord(call, user_record);
+    if (HasPcboardUserFile(call)) WritePcboardUserRecord(call, user_record);
     machine::WriteRecordAt(machine::ResolveDosPath(PcboardSysPath(call)), 0, pcboard_sys);
     machine::WriteRecordAt(machine::ResolveDosPath(call.DropFilePath), 0, users_sys);
   });

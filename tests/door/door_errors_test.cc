@@ -43,11 +43,11 @@ TEST(DoorErrorsTest, BadInputIsLoggedAndNothingIsRewritten) {
        "  drop file is empty: DOOR.SYS"},
       {"number too large for its field", Config(), "COM1:\r\n9600\r\n8\r\n99999\r\n",
        "Quillwork: ERROR #  6  in Line 30  ON 12-21-2026 AT 10:00:0",
-       "  number too large for its field"},
+       "  DOOR.SYS line 4: \"99999\" is too large for its field"},
       {"binary bytes and an over-long line", Config(),
        std::string("COM1:\r\n") + std::string(5000, '\xfe') + "\r\n8\r\n1e9\r\n",
        "Quillwork: ERROR #  6  in Line 30  ON 12-21-2026 AT 10:00:0",
-       "  number too large for its field"},
+       "  DOOR.SYS line 4: \"1e9\" is too large for its field"},
   };
   for (const BadInput& c : cases) {
     testing::ScratchDir dir;

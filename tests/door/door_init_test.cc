@@ -127,10 +127,11 @@ TEST(DoorInitTest, UnknownDropFileNameShowsTheConfigurationError) {
   CurrentDir here(dir.path());
   WriteFile(dir / "MARBLEQ.CFG", "C:\\BBS\\EXITINFO.BBS\r\nMarble Hall\r\nAda\r\nPebbleton\r\n");
   DoorHarness h("MARBLEQ.CFG");
-  EXPECT_THROW(DoorInit(h.ctx), machine::ProgramEnd);
+  EXPECT_THROW(DoorInit(h.ctx), machine::Failure);
   EXPECT_EQ(LocalRow(h, 2),
             "Configuration error!  You must specify the path to one of the following:");
-  EXPECT_EQ(LocalRow(h, 4), "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
+  EXPECT_EQ(LocalRow(h, 4),
+            "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS, DOOR32.SYS or BBSDEV.DRP");
 }
 
 // The sysop's terminal is chosen once the drop file has told whether the call is local: a local

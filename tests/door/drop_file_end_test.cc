@@ -1,5 +1,6 @@
 // Start-up when the drop file gives no call to play: what the sysop sees, how long it stays, and
-// how the door ends (the error path with error 53, or a plain end with nothing logged).
+// how the door ends (the error path with the failure's number and cause, or, for a PCBOARD.SYS
+// with no caller, a plain end with nothing logged).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "dropfile/users_sys.h"
 #include "fakes/door_harness.h"
 #include "machine/failure.h"
+#include "machine/locations.h"
 #include "machine/program_end.h"
 #include "support/scratch_dir.h"
 
@@ -126,21 +128,46 @@ TEST(DropFileEndTest, AMissingDropFileIsLoggedAsError53) {
   }
 }
 
+// The failure start-up meets, with the screen it leaves before the door's error path draws its
+// own.
+struct StartFailure {
+  int error_number = 0;
+  int location = 0;
+  std::string cause;
+};
+
+StartFailure FailingStart(DoorHarness& h) {
+  try {
+    DoorInit(h.ctx);
+    ADD_FAILURE() << "no failure";
+  } catch (const machine::Failure& failure) {
+    return {failure.error_number(), failure.location(), failure.what()};
+  }
+  return {};
+}
+
+const char* const kUnknownNames[] = {"C:\\BBS\\EXITINFO.BBS", "CHAIN.TXT", "DOOR.SYS.OLD"};
+
 TEST(DropFileEndTest, AnUnknownNameShowsTheConfigurationErrorForThreeSeconds) {
-  for (const char* name : {"C:\\BBS\\EXITINFO.BBS", "CHAIN.TXT", "DOOR.SYS.OLD"}) {
+  for (const char* name : kUnknownNames) {
     SCOPED_TRACE(name);
     StartDir start(name);
     DoorHarness h("MARBLEQ.CFG");
     h.local.writer.SetCursor(1, 1);
     h.local.writer.Write("OLD TEXT");
-    EXPECT_EQ(EndCode(h), 0);
+    StartFailure failure = FailingStart(h);
+    EXPECT_EQ(failure.error_number, machine::err::kBadFileName);
+    EXPECT_EQ(failure.location, machine::location::kConfigFile);
+    EXPECT_EQ(failure.cause, std::string("drop file name of no known format: ") + name);
     EXPECT_EQ(Row(h, 1), std::string(80, ' '));
     EXPECT_EQ(
         Row(h, 2),
         ScreenLine("Configuration error!  You must specify the path to one of the following:"));
     EXPECT_EQ(Row(h, 3),
               ScreenLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"));
-    EXPECT_EQ(Row(h, 4), ScreenLine("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"));
+    EXPECT_EQ(
+        Row(h, 4),
+        ScreenLine("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS, DOOR32.SYS or BBSDEV.DRP"));
     EXPECT_EQ(Row(h, 5), std::string(80, ' '));
     EXPECT_EQ(h.local.memory.At(2, 1).attr, 0x07);
     EXPECT_EQ(h.local.memory.At(25, 1).attr, 0x07);
@@ -148,9 +175,22 @@ TEST(DropFileEndTest, AnUnknownNameShowsTheConfigurationErrorForThreeSeconds) {
     EXPECT_EQ(h.local.writer.BeepCount(), 0);
     EXPECT_EQ(h.clock.slept_ms(), 3000);
     EXPECT_EQ(h.line.opens, 0);
-    EXPECT_FALSE(ReadFile(start.dir / "QLWORK.ERR").has_value()) << "nothing is logged";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(start.dir.path()), {}), 1)
-        << "no file is created";
+  }
+}
+
+TEST(DropFileEndTest, AnUnknownNameIsLoggedAsError64AndTouchesNoOtherFile) {
+  for (const char* name : kUnknownNames) {
+    SCOPED_TRACE(name);
+    StartDir start(name);
+    DoorHarness h("MARBLEQ.CFG");
+    EXPECT_EQ(EndCode(h), 0);
+    std::string expected =
+        "Quillwork: ERROR #  64  in Line 10  ON 12-21-2026 AT 10:00:05\r\n"
+        "  drop file name of no known format: " +
+        std::string(name) + "\r\n";
+    EXPECT_EQ(ReadFile(start.dir / "QLWORK.ERR"), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(start.dir.path()), {}), 2)
+        << "no file but the log is made";
   }
 }
 
@@ -161,16 +201,38 @@ struct PcboardStart : StartDir {
   PcboardBoard board;
 };
 
-TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) {
-  for (int length : {-1, 0, 127}) {
-    SCOPED_TRACE(length);
+struct ShortPcboardSysCase {
+  int length;  // -1: no PCBOARD.SYS
+  int error_number;
+  const char* cause;
+};
+
+const ShortPcboardSysCase kShortPcboardSys[] = {
+    {-1, machine::err::kFileNotFound,
+     "PCBOARD.SYS beside USERS.SYS not found: C:\\PCB\\PCBOARD.SYS"},
+    {0, machine::err::kInputPastEnd,
+     "PCBOARD.SYS beside USERS.SYS holds 0 bytes, not a record of 128: C:\\PCB\\PCBOARD.SYS"},
+    {127, machine::err::kInputPastEnd,
+     "PCBOARD.SYS beside USERS.SYS holds 127 bytes, not a record of 128: C:\\PCB\\PCBOARD.SYS"},
+};
+
+void PutShortPcboardSys(PcboardBoard& board, int length) {
+  board.PutUsersSys(std::string(285, 'U'));
+  std::remove(board.PcboardSysFile().c_str());
+  if (length >= 0) board.PutPcboardSys(std::string(static_cast<size_t>(length), 'P'));
+}
+
+TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndFailsAt55) {
+  for (const ShortPcboardSysCase& c : kShortPcboardSys) {
+    SCOPED_TRACE(c.length);
     PcboardStart start("C:\\PCB\\USERS.SYS");
-    start.board.PutUsersSys(std::string(285, 'U'));
-    std::remove(start.board.PcboardSysFile().c_str());
-    if (length >= 0) start.board.PutPcboardSys(std::string(static_cast<size_t>(length), 'P'));
+    PutShortPcboardSys(start.board, c.length);
     auto before = start.board.Snapshot();
     DoorHarness h("MARBLEQ.CFG");
-    EXPECT_EQ(EndCode(h), 0);
+    StartFailure failure = FailingStart(h);
+    EXPECT_EQ(failure.error_number, c.error_number);
+    EXPECT_EQ(failure.location, 55);
+    EXPECT_EQ(failure.cause, c.cause);
     EXPECT_EQ(start.board.Snapshot(), before);
     EXPECT_EQ(h.local.writer.BeepCount(), 1);
     EXPECT_EQ(Row(h, 1), ScreenLine("Error reading PCBOARD.SYS"));
@@ -178,7 +240,19 @@ TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysShowsItsMessageAndEnds) {
     ExpectWriter(h, 0x07, 2, 1);
     EXPECT_EQ(h.clock.slept_ms(), 4000);
     EXPECT_EQ(h.line.opens, 0);
-    EXPECT_FALSE(ReadFile(start.dir / "QLWORK.ERR").has_value()) << "nothing is logged";
+  }
+}
+
+TEST(DropFileEndTest, AShortPcboardSysBesideUsersSysIsLoggedWithItsCause) {
+  for (const ShortPcboardSysCase& c : kShortPcboardSys) {
+    SCOPED_TRACE(c.length);
+    PcboardStart start("C:\\PCB\\USERS.SYS");
+    PutShortPcboardSys(start.board, c.length);
+    DoorHarness h("MARBLEQ.CFG");
+    EXPECT_EQ(EndCode(h), 0);
+    std::string expected = "Quillwork: ERROR #  " + std::to_string(c.error_number) +
+                           "  in Line 55  ON 12-21-2026 AT 10:00:06\r\n  " + c.cause + "\r\n";
+    EXPECT_EQ(ReadFile(start.dir / "QLWORK.ERR"), expected);
   }
 }
 

@@ -80,21 +80,16 @@ TEST(CallinfoBbsTest, ReadsEveryField) {
       {"GraphicsText", &C::GraphicsText, "COLOR"},
       {"ColorMode", &C::ColorMode},
       {"Password", &C::Password},
-      {"UserRecordNumber", &C::UserRecordNumber},
       {"MinutesUsed", &C::MinutesUsed, 5},
       {"LogonTime", &C::LogonTime, "08:15"},
       {"LogonMinutes", &C::LogonMinutes, 495},
       {"ConferencesText", &C::ConferencesText, "1,2"},
-      {"FilesToday", &C::FilesToday, 3},
-      {"DailyDownloadLimitK", &C::DailyDownloadLimitK},
-      {"DailyDownloadK", &C::DailyDownloadK},
       {"HomePhone", &C::HomePhone},
       {"LastCallDate", &C::LastCallDate, "12-24-93"},
       {"ExpertMode", &C::ExpertMode},
       {"Protocol", &C::Protocol},
       {"LastFileScanDate", &C::LastFileScanDate},
       {"TimesOn", &C::TimesOn, 42},
-      {"PageLength", &C::PageLength},
       {"Uploads", &C::Uploads},
       {"Downloads", &C::Downloads},
       {"ComPortText", &C::ComPortText},
@@ -110,12 +105,12 @@ TEST(CallinfoBbsTest, ReadsEveryField) {
 }
 
 TEST(CallinfoBbsTest, WritesTheSameFileBack) {
-  // Line 16 is a number; lines 11 and 18 come back whole.
-  EXPECT_EQ(Written(Parsed(kCallinfo)), Crlf(With(kCallinfo, {{16, "7"}})));
+  // Line 16 (07) is carried back as read, as are lines 11 and 18 whole.
+  EXPECT_EQ(Written(Parsed(kCallinfo)), Crlf(kCallinfo));
   CallRecord call = Parsed(kCallinfo);
   call.TimeLeft = 33;
   call.MinutesUsed = 40;
-  EXPECT_EQ(FormatCallinfoBbs(call), Crlf(With(kCallinfo, {{5, "33"}, {9, "40"}, {16, "7"}})));
+  EXPECT_EQ(FormatCallinfoBbs(call), Crlf(With(kCallinfo, {{5, "33"}, {9, "40"}})));
 }
 
 TEST(CallinfoBbsTest, SpeedCodeTableBothWays) {
@@ -128,7 +123,7 @@ TEST(CallinfoBbsTest, SpeedCodeTableBothWays) {
     CallRecord call = Parsed(With(kCallinfo, {{2, code}}));
     EXPECT_EQ(call.BaudText, speed);
     EXPECT_EQ(call.LocalMode, code == "5" ? 1 : 0);
-    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, code}, {16, "7"}})));
+    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, code}})));
   }
   // Codes and speeds not in the table stay as they are, both ways.
   for (const std::string other : {"6", "03", "57600", ""}) {
@@ -136,7 +131,7 @@ TEST(CallinfoBbsTest, SpeedCodeTableBothWays) {
     EXPECT_EQ(CallinfoSpeedForCode(other), std::nullopt);
     CallRecord call = Parsed(With(kCallinfo, {{2, other}}));
     EXPECT_EQ(call.BaudText, other);
-    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, other}, {16, "7"}})));
+    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, other}})));
   }
 }
 
@@ -146,12 +141,27 @@ TEST(CallinfoBbsTest, LocalConnectionType) {
     EXPECT_EQ(call.BaudText, "LOCAL");
     EXPECT_EQ(call.LocalMode, 1);
     // The speed is now LOCAL, so line 2 is written as its code; line 28 as read.
-    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, "5"}, {16, "7"}, {28, type}})));
+    EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{2, "5"}, {28, type}})));
   }
   CallRecord com0 = Parsed(With(kCallinfo, {{29, "COM0"}}));
   EXPECT_EQ(com0.ComPort, 0);
   EXPECT_EQ(com0.LocalMode, 1);
   EXPECT_EQ(com0.BaudText, "LOCAL");
+}
+
+// WWIV writes a bare port number where COM1 belongs; it goes back as read.
+TEST(CallinfoBbsTest, ABarePortNumberIsThatPort) {
+  const std::pair<std::string, int16_t> cases[] = {{"1", 1}, {"2", 2}, {"15", 15}, {"0", 0}};
+  for (const auto& [line, port] : cases) {
+    SCOPED_TRACE(line);
+    CallRecord call = Parsed(With(kCallinfo, {{29, line}}));
+    EXPECT_EQ(call.ComPort, port);
+    EXPECT_EQ(call.LocalMode, port == 0 ? 1 : 0);
+    EXPECT_EQ(call.ComPortText, line);
+    if (port != 0) {
+      EXPECT_EQ(Written(call), Crlf(With(kCallinfo, {{29, line}})));
+    }
+  }
 }
 
 TEST(CallinfoBbsTest, ErrorCorrectionAndNode) {
@@ -166,7 +176,7 @@ TEST(CallinfoBbsTest, ErrorCorrectionAndNode) {
 TEST(CallinfoBbsTest, ThirtyLineFileIsRewrittenWith36Lines) {
   CallRecord call = Parsed(FirstLines(kCallinfo, 30));
   EXPECT_EQ(call.NodeNumber, 1);
-  std::vector<std::string> expected = With(FirstLines(kCallinfo, 30), {{16, "7"}});
+  std::vector<std::string> expected = FirstLines(kCallinfo, 30);
   for (const std::string line : {"", "", "", "", "1", ""}) expected.push_back(line);
   EXPECT_EQ(Written(call), Crlf(expected));
 }

@@ -103,17 +103,13 @@ TEST(DoorSysTest, ReadsEveryField) {
       {"TimeLeftAtEntry", &C::TimeLeftAtEntry},
       {"GraphicsText", &C::GraphicsText, "GR"},
       {"ColorMode", &C::ColorMode},
-      {"PageLength", &C::PageLength},
       {"ExpertMode", &C::ExpertMode},
       {"ConferencesText", &C::ConferencesText, "1,2,3"},
       {"CurrentConference", &C::CurrentConference, "4"},
       {"ExpirationDate", &C::ExpirationDate, "12/31/99"},
-      {"UserRecordNumber", &C::UserRecordNumber, 7},
       {"Protocol", &C::Protocol},
       {"Uploads", &C::Uploads},
       {"Downloads", &C::Downloads},
-      {"DailyDownloadK", &C::DailyDownloadK, 100},
-      {"DailyDownloadLimitK", &C::DailyDownloadLimitK},
       {"BirthDate", &C::BirthDate},
       {"AliasName", &C::AliasName, "JOHNNY"},
       {"SysopName", &C::SysopName, ""},  // line 35 does not change it
@@ -121,11 +117,7 @@ TEST(DoorSysTest, ReadsEveryField) {
       {"LastFileScanDate", &C::LastFileScanDate},
       {"LogonTime", &C::LogonTime, "08:15"},
       {"LogonMinutes", &C::LogonMinutes, 8 * 60 + 15},
-      {"FilesToday", &C::FilesToday, 2},
-      {"TotalUploadK", &C::TotalUploadK},
-      {"TotalDownloadK", &C::TotalDownloadK},
       {"Comment", &C::Comment, "A COMMENT"},
-      {"MessagesLeft", &C::MessagesLeft, 12},
   };
   ExpectFields(call, expected);
   EXPECT_EQ(call.DropLines.size(), 52u);
@@ -134,10 +126,9 @@ TEST(DoorSysTest, ReadsEveryField) {
 TEST(DoorSysTest, WritesTheFullFormBack) {
   CallRecord call = Parsed(Crlf(kFull));
   call.TimeLeft = 45;
-  // 17 dashes, 19 the minutes left now, 24 no leading blanks, 26 and the pass-through numbers
-  // as numbers.
-  std::vector<std::string> expected =
-      With(kFull, {{17, "12-24-93"}, {19, "45"}, {24, "4"}, {26, "7"}, {41, "7"}, {51, "5"}});
+  // 17 dashes, 19 the minutes left now, 24 no leading blanks; the numbers the door only carries
+  // back (26 "007", 41 "07", 51 "05") as read.
+  std::vector<std::string> expected = With(kFull, {{17, "12-24-93"}, {19, "45"}, {24, "4"}});
   EXPECT_EQ(FormatDoorSys(call), Crlf(expected));
 }
 
@@ -151,10 +142,22 @@ struct PortCase {
 
 TEST(DoorSysTest, PortLineDecidesLocalOrRemote) {
   const PortCase cases[] = {
-      {"LOCAL", "0", "COM0:", 0, "LOCAL", 1},          {"local", "0", "COM0:", 0, "LOCAL", 1},
-      {"Local", "9600", "COM0:", 0, "LOCAL", 1},       {"COM0:", "9600", "COM0:", 0, "LOCAL", 1},
-      {"COM16:", "9600", "COM16:", 0, "LOCAL", 1},     {"COM2:", "9600", "COM2:", 2, "9600", 0},
-      {"COM15:", "115200", "COM15:", 15, "115200", 0}, {"COM", "2400", "COM", 0, "LOCAL", 1},
+      {"LOCAL", "0", "COM0:", 0, "LOCAL", 1},
+      {"local", "0", "COM0:", 0, "LOCAL", 1},
+      {"Local", "9600", "COM0:", 0, "LOCAL", 1},
+      {"COM0:", "9600", "COM0:", 0, "LOCAL", 1},
+      {"COM16:", "9600", "COM16:", 0, "LOCAL", 1},
+      {"COM2:", "9600", "COM2:", 2, "9600", 0},
+      {"COM15:", "115200", "COM15:", 15, "115200", 0},
+      {"COM", "2400", "COM", 0, "LOCAL", 1},
+      // A bare port number is that port (WWIV writes one where COM1 belongs).
+      {"1", "9600", "1", 1, "9600", 0},
+      {"2:", "9600", "2:", 2, "9600", 0},
+      {"0", "9600", "0", 0, "LOCAL", 1},
+      {"16", "9600", "16", 0, "LOCAL", 1},
+      // Outside 1-15 is local, however far.
+      {"COM99999:", "9600", "COM99999:", 0, "LOCAL", 1},
+      {"-99999", "9600", "-99999", 0, "LOCAL", 1},
   };
   for (const PortCase& c : cases) {
     SCOPED_TRACE(c.line1);
@@ -201,12 +204,12 @@ TEST(DoorSysTest, LinesComeBackAsTheirRuleSays) {
       {20, "gr", "GR"},
       {20, "rip", "RIP"},
       {20, "ng", "NG"},
-      {26, "007", "7"},
-      {3, "08", "8"},
-      {3, "", "0"},
+      {26, "007", "007"},  // carried back as read
+      {3, "08", "08"},
+      {3, "", ""},
       {38, "y", "N"},
       {18, " 3600 ", "3600"},  // trimmed, else as read
-      {46, "70000", "70000"},  // held in 32 bits
+      {46, "70000", "70000"},
       {4, "2.5", "2"},
       {4, "3.5", "4"},  // half to even
   };
@@ -214,11 +217,8 @@ TEST(DoorSysTest, LinesComeBackAsTheirRuleSays) {
     SCOPED_TRACE(std::to_string(c.line) + ": " + c.text);
     CallRecord call = Parsed(Crlf(With(kFull, {{c.line, c.text}})));
     call.TimeLeft = 60;
-    EXPECT_EQ(
-        FormatDoorSys(call),
-        Crlf(With(
-            kFull,
-            {{17, "12-24-93"}, {24, "4"}, {26, "7"}, {41, "7"}, {51, "5"}, {c.line, c.written}})));
+    EXPECT_EQ(FormatDoorSys(call),
+              Crlf(With(kFull, {{17, "12-24-93"}, {24, "4"}, {c.line, c.written}})));
   }
 }
 
@@ -236,13 +236,12 @@ TEST(DoorSysTest, ShortFileIsRewrittenWith32LinesAndLogsOnNow) {
   EXPECT_EQ(call.BirthDate, "");
   call.TimeLeft = 60;
   std::vector<std::string> expected = FirstLines(kFull, 32);
-  expected = With(expected, {{17, "12-24-93"}, {24, "4"}, {26, "7"}, {32, ""}});
+  expected = With(expected, {{17, "12-24-93"}, {24, "4"}, {32, ""}});
   EXPECT_EQ(FormatDoorSys(call), Crlf(expected));
 }
 
 TEST(DoorSysTest, WriterKeepsTheFormItRead) {
-  const std::vector<std::string> fixed =
-      With(kFull, {{17, "12-24-93"}, {24, "4"}, {26, "7"}, {41, "7"}, {51, "5"}});
+  const std::vector<std::string> fixed = With(kFull, {{17, "12-24-93"}, {24, "4"}});
   CallRecord with33 = Parsed(Crlf(With(kFull, {{34, ""}})));
   with33.TimeLeft = 60;
   EXPECT_EQ(FormatDoorSys(with33), Crlf(FirstLines(fixed, 33)));
@@ -251,12 +250,15 @@ TEST(DoorSysTest, WriterKeepsTheFormItRead) {
   without33.TimeLeft = 60;
   EXPECT_EQ(FormatDoorSys(without33), Crlf(FirstLines(fixed, 32)));
 
-  // Lines after 52 are not read and not written.
+  // Lines after 52 are not read, and go back as read after the full form.
   std::vector<std::string> longer = kFull;
-  longer.push_back("EXTRA LINE");
+  longer.push_back(" EXTRA LINE ");
   CallRecord full = Parsed(Crlf(longer));
   full.TimeLeft = 60;
-  EXPECT_EQ(FormatDoorSys(full), Crlf(fixed));
+  EXPECT_EQ(FormatDoorSys(full), Crlf(fixed) + " EXTRA LINE \r\n");
+  CallRecord short_form = Parsed(Crlf(With(longer, {{33, ""}})));
+  short_form.TimeLeft = 60;
+  EXPECT_EQ(FormatDoorSys(short_form), Crlf(With(fixed, {{33, ""}})) + " EXTRA LINE \r\n");
 }
 
 TEST(DoorSysTest, WritesTheCurrentValuesOfChangedFields) {
@@ -267,15 +269,9 @@ TEST(DoorSysTest, WritesTheCurrentValuesOfChangedFields) {
   call.ErrorCorrected = 0;
   call.CurrentConference = "   9";
   std::string written = FormatDoorSys(call);
-  EXPECT_EQ(written, Crlf(With(kFull, {{7, "Y"},
-                                       {15, "-5"},
-                                       {17, "12-24-93"},
-                                       {19, "12"},
-                                       {24, "9"},
-                                       {26, "7"},
-                                       {38, "N"},
-                                       {41, "7"},
-                                       {51, "5"}})));
+  EXPECT_EQ(written,
+            Crlf(With(kFull,
+                      {{7, "Y"}, {15, "-5"}, {17, "12-24-93"}, {19, "12"}, {24, "9"}, {38, "N"}})));
 }
 
 struct OverflowCase {
@@ -285,7 +281,7 @@ struct OverflowCase {
 
 TEST(DoorSysTest, NumberTooLargeForItsFieldIsOverflow) {
   const OverflowCase cases[] = {
-      {4, "40000"}, {4, "-32769"}, {19, "99999"}, {3, "32768"}, {15, "3000000000"}, {46, "1E10"},
+      {4, "40000"}, {4, "-32769"}, {19, "99999"}, {15, "3000000000"}, {28, "1E10"},
   };
   for (const OverflowCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.line) + ": " + c.text);

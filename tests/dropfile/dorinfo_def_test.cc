@@ -83,6 +83,13 @@ TEST(DorinfoDefTest, NodeComesFromTheFileName) {
   }
 }
 
+TEST(DorinfoDefTest, ABarePortNumberIsThatPort) {
+  CallRecord call = Parsed(With(kDorinfo, {{4, "2"}}));
+  EXPECT_EQ(call.ComPort, 2);
+  EXPECT_EQ(call.LocalMode, 0);
+  EXPECT_EQ(Parsed(With(kDorinfo, {{4, "0"}})).LocalMode, 1);
+}
+
 TEST(DorinfoDefTest, ComZeroIsLocalAndWrittenBackAsComZero) {
   CallRecord call = Parsed(With(kDorinfo, {{4, "COM0"}, {5, "0 BAUD,N,8,1"}}));
   EXPECT_EQ(call.ComPort, 0);

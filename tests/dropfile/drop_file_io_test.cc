@@ -9,12 +9,12 @@ namespace mq::dropfile {
 namespace {
 
 // With no drop file present, the reader the name selects tells itself by the location code of
-// the missing file.
+// the missing file; a name of no known format fails at the configuration's.
 TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
   struct Case {
     const char* path;
     DropFileStatus status;
-    int location;  // of a missing file
+    int location;  // of the failure to report
   } cases[] = {
       {"PCBOARD.SYS", DropFileStatus::kMissing, 50},
       {"C:\\PCB\\PCBOARD.SYS", DropFileStatus::kMissing, 50},
@@ -28,8 +28,8 @@ TEST(DropFileIoTest, TheEndOfThePathSelectsTheReader) {
       {"TRIBBS.SYS", DropFileStatus::kMissing, 73},
       {"DOOR32.SYS", DropFileStatus::kMissing, 32},
       {"C:\\NODE1\\BBSDEV.DRP", DropFileStatus::kMissing, 34},
-      {"C:\\PCB\\PCBUSERS.SYS", DropFileStatus::kShortPcboardSys, 0},  // USERS.SYS: no PCBOARD.SYS
-      {"C:\\BBS\\EXITINFO.BBS", DropFileStatus::kUnknownFormat, 0},
+      {"C:\\PCB\\PCBUSERS.SYS", DropFileStatus::kShortPcboardSys, 55},  // USERS.SYS: no PCBOARD.SYS
+      {"C:\\BBS\\EXITINFO.BBS", DropFileStatus::kUnknownFormat, 10},
   };
   testing::ScratchDir dir;
   testing::CurrentDir here(dir.path());

@@ -36,10 +36,6 @@ inline const CallRecord& SampleCaller() {
     c.LastFileScanDate = "12/20/93";
     c.Uploads = 10;
     c.Downloads = 20;
-    c.DailyDownloadK = 200;
-    c.DailyDownloadLimitK = 1000;
-    c.TotalUploadK = 300;
-    c.TotalDownloadK = 400;
     c.ComPort = 2;
     c.ComPortText = "COM2";
     c.BaudText = "9600";

@@ -68,6 +68,19 @@ TEST_F(PcboardFilesTest, TheExitWritesTheCallersRecordAndPcboardSys) {
   EXPECT_EQ(Users(), expected);
 }
 
+// Today's boards write 16 bytes past the record: they go back as read.
+TEST_F(PcboardFilesTest, BytesPastTheRecordGoBackAsRead) {
+  const std::string tail(
+      "101/02/27\0\0"
+      "00\0\0\0",
+      16);
+  board_.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()) + tail);
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
+  board_.call.TimeLeft = 30;
+  WritePcboardSys(board_.ctx);
+  EXPECT_EQ(Sys(), Record(kPcboardSysSize, With(PcboardSysFields(), {Int16(109, 30)})) + tail);
+}
+
 TEST_F(PcboardFilesTest, Line78OfPcboardDatMakesTheSysopFlagX) {
   board_.PutPcboardDat(PcboardDatText("C:\\PCB\\MAIN\\USERS", "-1"));
   ReadAndWriteUnchanged();
@@ -82,6 +95,39 @@ TEST_F(PcboardFilesTest, PcbdatNamesPcboardDat) {
   EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
   EXPECT_EQ(board_.call.PcbDatPath, "C:\\MAIN.DAT");
   EXPECT_EQ(board_.call.City, "HOMETOWN, ST");
+}
+
+// Today's boards write PCBOARD.SYS without PCBOARD.DAT or a user file: the call comes from
+// PCBOARD.SYS alone, the user record's fields stay empty, and the exit writes PCBOARD.SYS only.
+TEST_F(PcboardFilesTest, WithoutPcboardDatTheCallComesFromPcboardSysAlone) {
+  std::remove(board_.Path("pcb/pcboard.dat").c_str());
+  std::remove(board_.UsersFile().c_str());
+  auto before = board_.Snapshot();
+  EXPECT_EQ(ReadPcboardSys(board_.ctx).status, DropFileStatus::kRead);
+  CallRecord& call = board_.call;
+  EXPECT_EQ(call.UserName, "JOHN SMITH");
+  EXPECT_EQ(call.TimeLeftAtEntry, 45);
+  EXPECT_EQ(call.PcbDatPath, "");
+  EXPECT_EQ(call.UsersFilePath, "");
+  EXPECT_EQ(call.City, "");
+  EXPECT_EQ(call.LastCallDate, "");
+  EXPECT_EQ(call.SecurityLevel, 0);
+  EXPECT_TRUE(call.UserRecordImage.empty());
+  call.TimeLeft = 30;
+  call.SecurityLevel = 300;  // no user record to hold it
+  WritePcboardSys(board_.ctx);
+  auto after = board_.Snapshot();
+  ASSERT_EQ(after.size(), before.size()) << "no file is made";
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i].first == board_.PcboardSysFile()) continue;
+    EXPECT_EQ(after[i], before[i]);
+  }
+  EXPECT_EQ(Sys(), Record(kPcboardSysSize, With(PcboardSysFields(), {Int16(109, 30)})));
+}
+
+TEST_F(PcboardFilesTest, APcboardDatThatPcbdatNamesMustBeThere) {
+  ScopedEnv pcbdat("PCBDAT", "C:\\NONE.DAT");
+  ExpectFailureLeavingFiles([&] { (void)ReadPcboardSys(board_.ctx); }, machine::err::kFileNotFound);
 }
 
 // What the sysop sees and how the door ends then: tests/door/drop_file_end_test.cc.
@@ -121,8 +167,6 @@ TEST_F(PcboardFilesTest, BrokenInputEndsWithAnErrorAndWritesNothing) {
        [](PcboardBoard& b) { b.PutPcboardDat(PcboardDatText("C:\\PCB\\MAIN\\USERS", "0", 118)); },
        machine::err::kInputPastEnd},
       {"empty user file", [](PcboardBoard& b) { b.PutUsers(""); }, machine::err::kBadRecordNumber},
-      {"no PCBOARD.DAT", [](PcboardBoard& b) { std::remove(b.Path("pcb/pcboard.dat").c_str()); },
-       machine::err::kFileNotFound},
       {"no user file", [](PcboardBoard& b) { std::remove(b.UsersFile().c_str()); },
        machine::err::kFileNotFound},
       {"user file is a directory",

@@ -89,6 +89,28 @@ TEST(PcboardSysTest, FieldRules) {
   for (const Case& c : cases) EXPECT_TRUE(c.holds(Parsed(SysImage({c.field})))) << c.what;
 }
 
+// WWIV pads the texts with NULs: each text ends at its first NUL, and the exit of a call that
+// changed none of them gives the bytes back as read.
+std::vector<Field> NulPadded() {
+  return {Byte(8, 0),         Nul(18, 5, "3840"), Nul(25, 15, "MARY"),      Nul(40, 12, "XXX"),
+          Nul(56, 5, "0:21"), Nul(80, 4, "En"),   Nul(84, 25, "MARBLEMARY")};
+}
+
+TEST(PcboardSysTest, TextsPaddedWithNulsEndAtTheirFirstNul) {
+  CallRecord call = Parsed(SysImage(NulPadded()));
+  const std::vector<FieldRow> expected = {
+      {"SysopNextFlag", &C::SysopNextFlag, ""}, {"BaudText", &C::BaudText, "3840"},
+      {"FirstName", &C::FirstName, "MARY"},     {"Password", &C::Password, "XXX"},
+      {"LogonTime", &C::LogonTime, "0:21"},     {"LanguageExt", &C::LanguageExt, "En"},
+      {"UserName", &C::UserName, "MARBLEMARY"},
+  };
+  ExpectFields(call, expected);
+  CallRecord blank;
+  EXPECT_EQ(ParsePcboardSys(SysImage({Nul(18, 5, "")}), PcboardSysUse::kDropFile, blank),
+            DropFileStatus::kNoCaller)
+      << "a speed of NULs is blank";
+}
+
 TEST(PcboardSysTest, BlankConnectSpeedIsNoCaller) {
   CallRecord call;
   EXPECT_EQ(ParsePcboardSys(SysImage({Text(18, 5, "")}), PcboardSysUse::kDropFile, call),
@@ -137,6 +159,16 @@ TEST(PcboardSysTest, AnUnchangedCallGivesBackTheSameBytes) {
   CallRecord call = UnchangedCall(beside, PcboardSysUse::kBesideUsersSys);
   call.MinutesUsed = 12;
   EXPECT_EQ(ApplyPcboardSys(call, PcboardSysUse::kBesideUsersSys), beside);
+}
+
+TEST(PcboardSysTest, TextsTheCallDidNotChangeKeepTheirBytes) {
+  EXPECT_EQ(ApplyPcboardSys(UnchangedCall(SysImage(NulPadded())), PcboardSysUse::kDropFile),
+            SysImage(NulPadded()));
+  CallRecord changed = UnchangedCall(SysImage(NulPadded()));
+  changed.SysopNextFlag = "N";
+  changed.LanguageExt = "Fr";
+  EXPECT_EQ(ApplyPcboardSys(changed, PcboardSysUse::kDropFile),
+            SysImage(With(NulPadded(), {Text(8, 1, "N"), Text(80, 4, "Fr")})));
 }
 
 TEST(PcboardSysTest, WritesTheDoorsFieldsBack) {

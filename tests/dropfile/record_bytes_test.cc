@@ -44,6 +44,23 @@ TEST(RecordBytesTest, CleanTextTurnsNulsIntoBlanksAndTrims) {
   for (const Case& c : cases) EXPECT_EQ(CleanText(c.raw), c.clean);
 }
 
+TEST(RecordBytesTest, FieldTextEndsAtTheFirstNul) {
+  struct Case {
+    std::string raw, text;
+  } cases[] = {
+      {std::string("MARBLEMARY\0\0\0\0\0", 15), "MARBLEMARY"},
+      {std::string("AB\0CD", 5), "AB"},
+      {std::string("\0ABCD", 5), ""},
+      {"JOHN ", "JOHN "},
+      {"\x03\xb0X", "\x03\xb0X"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> record(c.raw.begin(), c.raw.end());
+    record.push_back('!');
+    EXPECT_EQ(GetFieldText(record, 0, c.raw.size()), c.text) << ::testing::PrintToString(c.raw);
+  }
+}
+
 TEST(RecordBytesTest, MidTakesWhatTheTextHas) {
   EXPECT_EQ(Mid("931224", 3, 2), "12");
   EXPECT_EQ(Mid("931224", 5, 4), "24");
@@ -66,6 +83,7 @@ TEST(RecordBytesTest, FieldsOutsideTheRecordAreAnErrorNotARead) {
   EXPECT_TRUE(past_end([&] { GetByte(record, 4); }));
   EXPECT_TRUE(past_end([&] { GetText(record, 2, 3); }));
   EXPECT_TRUE(past_end([&] { GetText(record, 5, 0); }));
+  EXPECT_TRUE(past_end([&] { GetFieldText(record, 2, 3); }));
   EXPECT_TRUE(past_end([&] { PutInt16(record, 3, 1); }));
   EXPECT_TRUE(past_end([&] { PutText(record, 1, SIZE_MAX, "x"); }));
   EXPECT_EQ(record, std::vector<uint8_t>(4, 0));

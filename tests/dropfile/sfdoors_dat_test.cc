@@ -38,7 +38,6 @@ TEST(SfdoorsDatTest, ReadsEveryField) {
   CallRecord call = Parsed(kSfdoors);
   const std::vector<FieldRow> expected = {
       {"DropFileKind", &C::DropFileKind, kSfdoorsDat},
-      {"UserRecordNumber", &C::UserRecordNumber},
       {"UserName", &C::UserName},
       {"Password", &C::Password},
       {"FirstName", &C::FirstName},
@@ -50,16 +49,10 @@ TEST(SfdoorsDatTest, ReadsEveryField) {
       {"SecurityLevel", &C::SecurityLevel},
       {"Uploads", &C::Uploads},
       {"Downloads", &C::Downloads},
-      {"TimeAllowed", &C::TimeAllowed, 90},
       {"LogonTime", &C::LogonTime, "9:5"},
       {"LogonMinutes", &C::LogonMinutes},  // the current time, not line 15
       {"ErrorCorrected", &C::ErrorCorrected},
       {"NodeNumber", &C::NodeNumber},
-      {"FilesToday", &C::FilesToday, 4},
-      {"DailyDownloadLimitK", &C::DailyDownloadLimitK},
-      {"DailyDownloadK", &C::DailyDownloadK},
-      {"TotalUploadK", &C::TotalUploadK},
-      {"TotalDownloadK", &C::TotalDownloadK},
       {"HomePhone", &C::HomePhone},
       {"City", &C::City},
       {"LocalScreen", &C::LocalScreen},
@@ -111,14 +104,14 @@ TEST(SfdoorsDatTest, LogonSecondsAndMinuteCount) {
   for (const auto& [line, logon] : cases) {
     EXPECT_EQ(Parsed(With(kSfdoors, {{15, line}})).LogonTime, logon);
   }
-  CallRecord call = Parsed(With(kSfdoors, {{15, "032700"}, {16, "45"}}));
-  EXPECT_EQ(Written(call), Crlf(With(kSfdoors, {{15, "32700"}, {16, "45"}})));
+  // Line 15 comes back as its number; line 16, only carried back, as read.
+  CallRecord call = Parsed(With(kSfdoors, {{15, "032700"}, {16, "045"}}));
+  EXPECT_EQ(Written(call), Crlf(With(kSfdoors, {{15, "32700"}, {16, "045"}})));
 }
 
 TEST(SfdoorsDatTest, NumbersTooLargeAreOverflowAtCode120) {
-  // Line 16 is held in seconds, so a count of more than 35791394 minutes does not fit.
-  for (const auto& [line, text] : std::vector<std::pair<int, std::string>>{
-           {16, "35791395"}, {15, "2147483648"}, {7, "32768"}, {24, "-40000"}}) {
+  for (const auto& [line, text] :
+       std::vector<std::pair<int, std::string>>{{15, "2147483648"}, {7, "32768"}, {24, "-40000"}}) {
     SCOPED_TRACE(text);
     try {
       Parsed(With(kSfdoors, {{line, text}}));
@@ -128,8 +121,9 @@ TEST(SfdoorsDatTest, NumbersTooLargeAreOverflowAtCode120) {
       EXPECT_EQ(failure.location(), 120);
     }
   }
-  EXPECT_EQ(Written(Parsed(With(kSfdoors, {{16, "35791394"}}))),
-            Crlf(With(kSfdoors, {{16, "35791394"}})));
+  // Line 16 is only carried back: any count goes back as read.
+  EXPECT_EQ(Written(Parsed(With(kSfdoors, {{16, "35791395"}}))),
+            Crlf(With(kSfdoors, {{16, "35791395"}})));
 }
 
 }  // namespace

@@ -238,8 +238,7 @@ TEST(TextDropFilesTest, UserinfoIsWrittenBackAndDoorSysLeftAlone) {
   EXPECT_EQ(ReadFile(h.dir / "DOOR.SYS"), door);
   std::optional<std::string> userinfo = ReadFile(h.dir / "USERINFO.DAT");
   ASSERT_TRUE(userinfo.has_value());
-  EXPECT_EQ(userinfo->substr(0, 40),
-            "JOHN Q SMITH\r\n2400\r\n\r\n\r\nN\r\n\r\n\r\n25\r\n\r\n0\r\n");
+  EXPECT_EQ(userinfo->substr(0, 39), "JOHN Q SMITH\r\n2400\r\n\r\n\r\nN\r\n\r\n\r\n25\r\n\r\n\r\n");
 }
 
 TEST(TextDropFilesTest, GtuserTakesTheConfigurationLines) {

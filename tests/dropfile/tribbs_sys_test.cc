@@ -40,7 +40,6 @@ TEST(TribbsSysTest, ReadsEveryField) {
   CallRecord call = Parsed(kTribbs);
   const std::vector<FieldRow> expected = {
       {"DropFileKind", &C::DropFileKind, kTribbsSys},
-      {"UserRecordNumber", &C::UserRecordNumber},
       {"UserName", &C::UserName},
       {"FirstName", &C::FirstName},
       {"Password", &C::Password},

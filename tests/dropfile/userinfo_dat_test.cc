@@ -70,8 +70,7 @@ TEST(UserinfoDatTest, WritesItsLinesBack) {
   call.TimeLeft = 40;
   call.ErrorCorrected = 0;
   call.LastFileScanDate = " 12/20/26 ";
-  EXPECT_EQ(FormatUserinfoDat(call),
-            Crlf(With(kUserinfo, {{5, "N"}, {8, "40"}, {10, "10"}, {17, "70000"}})));
+  EXPECT_EQ(FormatUserinfoDat(call), Crlf(With(kUserinfo, {{5, "N"}, {8, "40"}, {17, "70000"}})));
 }
 
 TEST(UserinfoDatTest, ShortLineSixAndMissingLines) {
@@ -83,13 +82,13 @@ TEST(UserinfoDatTest, ShortLineSixAndMissingLines) {
   EXPECT_EQ(call.TimeLeftAtEntry, 0);
   call.TimeLeft = 0;
   EXPECT_EQ(FormatUserinfoDat(call), Crlf({"JANE DOE", "LOCAL", "", "", "N", "9:05", "", "0", "",
-                                           "0", "0", "", "0", "", "", "", "0", "0", ""}));
+                                           "", "", "", "", "", "", "", "", "", ""}));
 }
 
 TEST(UserinfoDatTest, NumberTooLargeIsOverflowAtItsCode) {
   CallRecord call = DoorSysCall();
   try {
-    ParseUserinfoDat(Crlf(With(kUserinfo, {{13, "40000"}})), kNow, call);
+    ParseUserinfoDat(Crlf(With(kUserinfo, {{8, "40000"}})), kNow, call);
     FAIL() << "no failure";
   } catch (const machine::Failure& failure) {
     EXPECT_EQ(failure.error_number(), machine::err::kOverflow);

@@ -99,6 +99,29 @@ TEST_F(UsersSysFilesTest, AnExpiryOfZerosIsDayZero) {
   EXPECT_EQ(GetInt16(Bytes(File(board_.UsersSysFile())), 222), 0);
 }
 
+// Synchronet writes USERS.SYS and PCBOARD.SYS without PCBOARD.DAT or a user file: the dates
+// the user record gives stay empty, the exit writes the two files it read, and the expiry day
+// number, which no user record gave, stays as read.
+TEST_F(UsersSysFilesTest, WithoutPcboardDatTheCallComesFromUsersSysAndPcboardSys) {
+  std::remove(board_.Path("pcb/pcboard.dat").c_str());
+  std::remove(board_.UsersFile().c_str());
+  EXPECT_EQ(ReadUsersSys(board_.ctx).status, DropFileStatus::kRead);
+  CallRecord& call = board_.call;
+  EXPECT_EQ(call.UserName, "JOHN SMITH");
+  EXPECT_EQ(call.PcbDatPath, "");
+  EXPECT_EQ(call.LastCallDate, "");
+  EXPECT_EQ(call.ExpirationDate, "");
+  EXPECT_TRUE(call.UserRecordImage.empty());
+  call.TimeLeft = 30;
+  call.MinutesUsed = 12;
+  auto before = board_.Snapshot();
+  WriteUsersSys(board_.ctx);
+  EXPECT_EQ(board_.Snapshot().size(), before.size()) << "no file is made";
+  EXPECT_EQ(File(board_.PcboardSysFile()),
+            Record(kPcboardSysSize, With(PcboardSysFields(), {Int16(109, 30)})));
+  EXPECT_EQ(File(board_.UsersSysFile()), UsersSys(1500, {Byte(39, 1), Text(134, 6, "10:07")}));
+}
+
 // What the sysop sees and how the door ends then: tests/door/drop_file_end_test.cc.
 TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItReadsNothingMore) {
   for (int length : {-1, 0, 127}) {
@@ -110,7 +133,11 @@ TEST_F(UsersSysFilesTest, AShortPcboardSysBesideItReadsNothingMore) {
     if (length >= 0)
       board.PutPcboardSys(Record(kPcboardSysSize, PcboardSysFields()).substr(0, length));
     auto before = board.Snapshot();
-    EXPECT_EQ(ReadUsersSys(board.ctx).status, DropFileStatus::kShortPcboardSys);
+    DropFileOutcome outcome = ReadUsersSys(board.ctx);
+    EXPECT_EQ(outcome.status, DropFileStatus::kShortPcboardSys);
+    EXPECT_EQ(outcome.error_number,
+              length < 0 ? machine::err::kFileNotFound : machine::err::kInputPastEnd);
+    EXPECT_EQ(outcome.location, kUsersSysLocation);
     EXPECT_EQ(board.Snapshot(), before);
     EXPECT_EQ(board.call.UserName, "") << "USERS.SYS is not read";
   }

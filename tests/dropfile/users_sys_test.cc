@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dropfile/expected_caller.h"
 #include "dropfile/pcboard_fixtures.h"
 #include "machine/failure.h"
@@ -143,10 +145,33 @@ TEST(UsersSysTest, FieldRules) {
   }
 }
 
+// Synchronet writes version 1530 in the 258 bytes of the short form: the file's length says
+// there is no alias, and the record goes back in its 258 bytes.
+TEST(UsersSysTest, AVersionOfTheLongFormInTheShortLengthIsTheShortForm) {
+  std::vector<uint8_t> image = UsersImage(1530);
+  image.resize(kUsersSysShortSize);
+  CallRecord call = Parsed(image);
+  EXPECT_EQ(call.UsersSysVersion, 1530);
+  EXPECT_EQ(call.UserName, "JOHN SMITH");
+  EXPECT_EQ(call.AliasName, "");
+  EXPECT_EQ(call.UsersSysImage, image);
+  std::vector<uint8_t> expected = image;
+  expected[39] = 1;
+  std::copy_n("10:07 ", 6, expected.begin() + 134);
+  EXPECT_EQ(ApplyUsersSys(call, kNow), expected);
+  EXPECT_EQ(UsersSysSizeOf(1530, 258), 258u);
+  EXPECT_EQ(UsersSysSizeOf(1530, 259), 285u);
+  EXPECT_EQ(UsersSysSizeOf(1530, 300), 285u);
+  EXPECT_EQ(UsersSysSizeOf(1499, 285), 258u);
+}
+
+// A file of the short length is read in its short form (above); every other length short of the
+// version's record is an error.
 TEST(UsersSysTest, EveryShortLengthIsAnError) {
   for (int version : {1499, 1500}) {
     std::vector<uint8_t> whole = UsersImage(version);
     for (size_t length = 0; length < whole.size(); ++length) {
+      if (length == kUsersSysShortSize) continue;
       CallRecord call;
       std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(length));
       try {
@@ -166,10 +191,15 @@ std::vector<Field> ExitChanges(int /*version*/) {
   return {Byte(39, 1), Text(134, 6, "10:07")};
 }
 
-CallRecord UnchangedCall(int version) {
-  CallRecord call = Parsed(UsersImage(version));
+// A call with PCBoard's user file, which gives the expiry date.
+CallRecord WithUserFile(CallRecord call) {
+  call.PcbDatPath = "C:\\PCB\\PCBOARD.DAT";
   call.ExpirationDate = "941231";
   return call;
+}
+
+CallRecord UnchangedCall(int version) {
+  return WithUserFile(Parsed(UsersImage(version)));
 }
 
 TEST(UsersSysTest, AnUnchangedCallRewritesOnlyTheExitFields) {
@@ -193,8 +223,7 @@ TEST(UsersSysTest, AliasTheCallDidNotChangeGoesBackAsRead) {
       {"no alias", {Byte(258, '0'), Nul(259, 26, "")}},
   };
   for (const Case& c : cases) {
-    CallRecord call = Parsed(UsersImage(1500, c.alias));
-    call.ExpirationDate = "941231";
+    CallRecord call = WithUserFile(Parsed(UsersImage(1500, c.alias)));
     std::vector<Field> expected = ExitChanges(1500);
     expected.insert(expected.end(), c.alias.begin(), c.alias.end());
     EXPECT_EQ(ApplyUsersSys(call, kNow), UsersImage(1500, expected)) << c.what;
@@ -202,6 +231,13 @@ TEST(UsersSysTest, AliasTheCallDidNotChangeGoesBackAsRead) {
   CallRecord renamed = Parsed(UsersImage(1500, AliasFields('0', "SECRET AGENT")));
   renamed.AliasName = "GLASSY";
   EXPECT_EQ(GetText(ApplyUsersSys(renamed, kNow), 258, 27), "0GLASSY" + std::string(20, ' '));
+}
+
+// Without a user record the door knows no expiry date: the day number goes back as read.
+TEST(UsersSysTest, WithoutAUserFileTheExpiryStaysAsRead) {
+  CallRecord call = Parsed(UsersImage(1499, {Int16(222, 12345)}));
+  EXPECT_EQ(ApplyUsersSys(call, kNow),
+            UsersImage(1499, With(ExitChanges(1499), {Int16(222, 12345)})));
 }
 
 TEST(UsersSysTest, WritesTheCallersNewStatistics) {

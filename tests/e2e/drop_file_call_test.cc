@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"DirectoryClosedToTheDoor", BoardHold::kClosedDirectory}),
     [](const ::testing::TestParamInfo<HoldCase>& param) { return param.param.name; });
 
-// --- Empty and binary drop files end the call before it starts --------------------------------
+// --- Empty and binary drop files, and files without lines, end the call before it starts -----
 
 std::string Binary(size_t size) {
   std::string bytes;
@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BinaryDoorSys", "DOOR.SYS", "DOOR.SYS", Binary(1024), 30},
         RefusedCase{"DoorSysWithNuls", "DOOR.SYS", "DOOR.SYS",
                     SampleDropFile("DOOR.SYS").substr(0, 200) + std::string(300, '\0'), 30},
+        // CP437 glyphs, but no line end in the first 4096 bytes: no line structure.
+        RefusedCase{"DoorSysWithoutLineEnds", "DOOR.SYS", "DOOR.SYS", std::string(5000, '\xb0'),
+                    30},
         RefusedCase{"EmptySfdoorsDat", "SFDOORS.DAT", "SFDOORS.DAT", "", 120},
         RefusedCase{"EmptyTribbsSys", "TRIBBS.SYS", "TRIBBS.SYS", "", 73},
         RefusedCase{"BinaryDoor32Sys", "DOOR32.SYS", "DOOR32.SYS", Binary(300), 32},
