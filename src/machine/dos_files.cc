@@ -267,11 +267,42 @@ bool Refused(int os_error) {
   return os_error == EACCES || os_error == EPERM;
 }
 
-// Rewrites the file where it is: its owner, group, mode and other names stay.
+// Writes every byte from `offset` on; returns 0 or the error number of the failed write.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    offset += written;
+  }
+  return 0;
+}
+
+// Makes the file long enough for `contents` without touching its old bytes: the part past the old
+// end is written and flushed first. A disk that has no room for it gets the old length back, so
+// the file is as it was. Returns 0 or the error number.
+int GrowFor(int fd, std::string_view contents) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return errno;
+  const off_t old_size = info.st_size;
+  if (static_cast<size_t>(old_size) >= contents.size()) return 0;
+  int error = WriteAllAt(fd, contents.substr(static_cast<size_t>(old_size)), old_size);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (error != 0 && ftruncate(fd, old_size) == 0) fsync(fd);
+  return error;
+}
+
+// Rewrites the file where it is: its owner, group, mode and other names stay. The room for the
+// new text is made before any old byte is overwritten, so a full disk leaves the file whole.
 void RewriteInPlace(const std::string& target, std::string_view contents) {
-  int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) ThrowFileFailure(errno, "cannot open for writing", target);
-  int error = WriteAll(fd, contents);
+  int error = GrowFor(fd, contents);
+  if (error == 0) error = WriteAllAt(fd, contents, 0);
+  if (error == 0 && ftruncate(fd, static_cast<off_t>(contents.size())) != 0) error = errno;
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowFileFailure(error, "cannot write", target);

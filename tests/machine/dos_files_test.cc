@@ -22,6 +22,7 @@
 #include "support/file_flags.h"
 #include "support/lock_probe.h"
 #include "support/scratch_dir.h"
+#include "support/small_file_system.h"
 
 namespace mq::machine {
 namespace {
@@ -34,6 +35,7 @@ using testing::ReadFile;
 using testing::RunUnprivileged;
 using testing::ScopedImmutable;
 using testing::ScratchDir;
+using testing::SmallFileSystem;
 using testing::WriteFile;
 
 int ModeOf(const std::string& path) {
@@ -515,6 +517,45 @@ TEST(RewriteKeepingFileTest, FileThatCannotBeWrittenStaysAsItWas) {
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, err::kPermissionDenied);
   EXPECT_EQ(ReadFile(path), kOld);
+}
+
+// On a disk with no block left, a text that needs one more block than the file has is refused
+// with error 61 and the file keeps every old byte, under every name; a text that fits in the
+// file's blocks is written. The old text fills its one block of the small file system exactly.
+TEST(RewriteKeepingFileTest, AFullDiskLeavesTheFileAsItWasOrWritesWhatFits) {
+  const std::string old_text(4096, 'o');
+  struct Row {
+    const char* name;
+    bool hard_linked;
+    std::string text;
+    int error;  // 0: written
+  } rows[] = {
+      {"hard-linked, longer by a block", true, std::string(4142, 'n'), err::kDiskFull},
+      {"hard-linked, as long", true, std::string(4096, 'n'), 0},
+      {"hard-linked, shorter", true, std::string(347, 'n'), 0},
+      {"of its own, longer by a block", false, std::string(4142, 'n'), err::kDiskFull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "node");
+    SmallFileSystem disk(dir / "node", 64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    std::string path = dir / "node/DOOR.SYS", boards = dir / "node/NODE1.SYS";
+    WriteFile(path, old_text);
+    if (row.hard_linked) {
+      ASSERT_EQ(link(path.c_str(), boards.c_str()), 0);
+    }
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile(path, row.text); }), row.error);
+    const std::string& expected = row.error == 0 ? row.text : old_text;
+    for (const std::string& name : {path, boards}) {
+      if (name == boards && !row.hard_linked) continue;
+      std::string now = ReadFile(name).value_or("");
+      EXPECT_TRUE(now == expected) << name << ": " << now.size() << " bytes, starting " << now[0];
+    }
+    EXPECT_EQ(EntryCount(dir / "node"), row.hard_linked ? 3 : 2) << "a temporary file is left";
+  }
 }
 
 TEST(RewriteKeepingFileTest, MissingFileIsCreatedAndAMissingDirectoryIsPathNotFound) {
