@@ -366,8 +366,9 @@ namespace {
 // moment is taken soon, a long wait costs a few wake-ups a second.
 constexpr int kFirstLockPauseMs = 10;
 constexpr int kLongestLockPauseMs = 100;
-// A wait goes on this long after the call is over: a node that merely writes its files lets go
-// well within it, so the answers of a caller who has hung up are still saved.
+// A wait goes on this long after the call is over (counted from the first try that sees it
+// over): a node that merely writes its files lets go well within it, so the answers of a caller
+// who has hung up are still saved.
 constexpr int64_t kCallOverGraceMs = 1000;
 
 // 0 when the whole file is locked now, else the error (EAGAIN or EACCES: held elsewhere).
@@ -406,23 +407,40 @@ std::string ShownPath(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
-// Takes the lock on `fd`, trying again after a short pause while another process holds it.
-void WaitForLock(int fd, const std::string& path, const LockWait& wait) {
+// Tries the lock on `fd` until it is taken, with a short pause after each try while another
+// process holds it. `told` becomes true once the wait is told to wait.notice.
+void TryUntilTaken(int fd, const std::string& path, const LockWait& wait, bool& told) {
   int64_t waited_ms = 0;
+  std::optional<int64_t> over_at_ms;  // when a try first saw the call over
   for (int pause = kFirstLockPauseMs;; pause = std::min(2 * pause, kLongestLockPauseMs)) {
     int error = TryLockWholeFile(fd);
     if (error == 0) return;
     if (!HeldElsewhere(error)) ThrowFileFailure(error, "cannot lock", path);
-    if (waited_ms >= kCallOverGraceMs && wait.call_over && wait.call_over()) {
-      throw LockWaitGivenUp{path};
-    }
+    if (!over_at_ms && wait.call_over && wait.call_over()) over_at_ms = waited_ms;
+    if (over_at_ms && waited_ms - *over_at_ms >= kCallOverGraceMs) throw LockWaitGivenUp{path};
     if (waited_ms >= wait.limit_seconds * 1000LL) {
       throw Failure(err::kDeviceTimeout, 0,
                     "Locked by another node for " + std::to_string(wait.limit_seconds) +
                         " seconds: " + ShownPath(path));
     }
+    if (!told && !over_at_ms && wait.notice && waited_ms >= wait.notice_after_ms) {
+      told = true;
+      wait.notice(true);
+    }
     waited_ms += Pause(wait.clock, pause);
   }
+}
+
+// Takes the lock on `fd`; a wait that was told is told its end too.
+void WaitForLock(int fd, const std::string& path, const LockWait& wait) {
+  bool told = false;
+  try {
+    TryUntilTaken(fd, path, wait, told);
+  } catch (...) {
+    if (told) wait.notice(false);
+    throw;
+  }
+  if (told) wait.notice(false);
 }
 
 }  // namespace

@@ -86,11 +86,15 @@ int64_t FileSize(const std::string& path);  // -1 when missing
 
 // How a wait for a lock that another process holds goes on. It is measured by `clock` and sleeps
 // on it between tries, so that a fake clock (or libfaketime) shortens it; it ends in failure
-// after `limit_seconds`, and is given up when `call_over` says the call has ended.
+// after `limit_seconds`, and is given up when `call_over` says the call has ended. A wait of
+// `notice_after_ms` or more, while the call is not over, is told to `notice`: true then, false
+// when the wait ends, however it ends. Shorter waits, the usual ones, are told nothing.
 struct LockWait {
   Clock& clock;
   std::function<bool()> call_over;  // none: never given up
   int limit_seconds = 30;
+  std::function<void(bool waiting)> notice = nullptr;  // none: nothing is told
+  int notice_after_ms = 1000;
 };
 
 // Thrown when a lock wait is given up because the call is over: there is no one left to wait for.
@@ -102,7 +106,8 @@ struct LockWaitGivenUp {
 // Record locks also work on a network file system shared by several BBS machines. A lock held
 // elsewhere is tried again and again with short sleeps between the tries; after the wait's limit
 // it throws Failure(err::kDeviceTimeout) naming the lock file, and once the call is over (after a
-// short grace, in which a node that merely writes its files lets go) it throws LockWaitGivenUp.
+// short grace from that moment, in which a node that merely writes its files lets go) it throws
+// LockWaitGivenUp.
 class FileLock {
  public:
   FileLock(const std::string& path, const LockWait& wait);

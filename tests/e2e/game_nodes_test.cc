@@ -2,6 +2,7 @@
 // game's lock, and one name played on two nodes at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -66,6 +67,32 @@ TEST(GameNodesTest, ALockHeldByAHungNodeEndsTheCallAfterThirtySecondsInTheErrorP
   EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
 }
 
+// Another node holds the game's lock for a while: the caller is told so on the last text row
+// while the door waits, the line is gone before the question screen comes, and the call goes on.
+TEST(GameNodesTest, AWaitForAnotherNodeIsShownWhileItLastsAndTheCallGoesOn) {
+  const std::string waiting = "Waiting for another node ...";
+  PlayedBefore game;
+  LockHolder other_node(game.dir.Path("MARBLEQ.LCK"));
+  ASSERT_TRUE(other_node.held());
+  GameCall call(game.dir.Door());
+  call.PressEnter();  // the opening screen; the player file is read next
+  ASSERT_TRUE(call.caller().WaitForScreenText(waiting)) << call.Tail();
+  EXPECT_EQ(call.caller().Screen().Row(23), std::string(25, ' ') + waiting);
+  other_node.Release();
+  call.PressEnter();  // the question screen
+  call.Quit(3);
+  call.Finish();
+
+  const std::string& received = call.Received();
+  size_t question_screen = received.find(game.dir.Read("TIMEL.ANS")->substr(0, 40));
+  ASSERT_NE(question_screen, std::string::npos);
+  TerminalScreen before_it;
+  before_it.Feed(received.substr(0, question_screen));
+  EXPECT_FALSE(before_it.Shows(waiting)) << "the line is taken away when the wait ends";
+  EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 0, "CI"));
+}
+
 // A shared directory where locks do not work (a network file system without its lock service):
 // the door does not play unlocked; the call ends in the error path, saying why, touching nothing.
 TEST(GameNodesTest, ADirectoryThatRefusesLocksEndsTheCallInTheErrorPath) {
@@ -107,6 +134,29 @@ TEST(GameNodesTest, AHangUpOrASignalEndsTheWaitForAHungNode) {
     EXPECT_TRUE(Rewritten(game.dir, "DOOR.SYS")) << "the drop file is written back";
     EXPECT_EQ(game.dir.Lines("DOOR.SYS").size(), 52u);
   }
+}
+
+// The caller hangs up while the save waits for another node, which lets go a moment later: the
+// answers are saved all the same, as the wait goes on for a grace counted from the hang-up. The
+// clock runs as fast as the test's here, so that the grace is a second of the test's too.
+TEST(GameNodesTest, AnswersAreSavedWhenTheOtherNodeLetsGoJustAfterTheHangUp) {
+  PlayedBefore game;
+  GameCall call(game.dir.Door({"MARBLEQ.CFG", "/FD"}, 1));
+  call.Open();
+  call.AwaitQuestion(3);
+  LockHolder other_node(game.dir.Path("MARBLEQ.LCK"));
+  ASSERT_TRUE(other_node.held());
+  call.Answer(3, Known(3).answer, true);
+  call.Quit(4);
+  ASSERT_TRUE(call.caller().WaitForScreenText("Waiting for another node ...")) << call.Tail();
+  call.caller().HangUp();
+  usleep(300000);
+  other_node.Release();
+  EXPECT_EQ(call.caller().WaitForExit(), 0);
+
+  EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "CIC"));
+  EXPECT_TRUE(Rewritten(game.dir, "DOOR.SYS")) << "the drop file is written back";
 }
 
 // A game directory with two nodes, each with its drop file in a folder of its own.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -286,11 +287,13 @@ class PauseCountingClock final : public Clock {
     ++pauses;
     shortest = std::min(shortest, milliseconds);
     clock_.Sleep(milliseconds);
+    if (after_sleep) after_sleep();
   }
   int64_t slept_ms() const { return clock_.slept_ms(); }
 
   int pauses = 0;
   int shortest = 1 << 30;
+  std::function<void()> after_sleep;  // what else happens while the wait sleeps
 
  private:
   fakes::FakeClock clock_;
@@ -317,9 +320,10 @@ TEST(FileLockTest, ALockHeldElsewhereFailsAfterThirtySecondsByTheClockNamingTheL
   EXPECT_LE(clock.pauses, 30200 / 10);
 }
 
-// Once the call is over the wait ends, after a grace in which a node that merely writes its
-// files lets go; a free lock is taken all the same, so a gone caller's answers are saved.
-TEST(FileLockTest, AWaitEndsOnceTheCallIsOverAfterAShortGrace) {
+// Once the call is over the wait goes on for a grace counted from that moment, in which a node
+// that merely writes its files lets go, and then ends; a lock free before is taken all the same,
+// so a gone caller's answers are saved.
+TEST(FileLockTest, AWaitEndsAGraceAfterTheCallIsOver) {
   ScratchDir dir;
   std::string path = dir / "MARBLEQ.LCK";
   {
@@ -327,22 +331,83 @@ TEST(FileLockTest, AWaitEndsOnceTheCallIsOverAfterAShortGrace) {
     FileLock free_lock(path, LockWait{clock, [] { return true; }});
     EXPECT_EQ(clock.pauses, 0);
   }
-  testing::LockHolder other_node(path);
-  ASSERT_TRUE(other_node.held());
+  constexpr int64_t kNever = -1;
   struct Row {
     int64_t over_from_ms;  // the call is over from this time of the wait on
+    int64_t freed_at_ms;   // the other node lets go then
+    bool taken;
     int64_t ended_at_ms;
-  } rows[] = {{0, 1000}, {500, 1000}, {5000, 5000}, {29000, 29000}};
+  } rows[] = {
+      {0, kNever, false, 1000},      {500, kNever, false, 1500}, {5000, kNever, false, 6000},
+      {28000, kNever, false, 29000}, {3000, 3300, true, 3300},   {0, 900, true, 900},
+  };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.over_from_ms);
+    testing::LockHolder other_node(path);
+    ASSERT_TRUE(other_node.held());
     PauseCountingClock clock;
+    clock.after_sleep = [&] {
+      if (row.freed_at_ms != kNever && clock.slept_ms() >= row.freed_at_ms) other_node.Release();
+    };
+    bool taken = false;
     try {
       FileLock lock(path, LockWait{clock, [&] { return clock.slept_ms() >= row.over_from_ms; }});
-      ADD_FAILURE() << "the lock was taken while another process held it";
+      taken = true;
     } catch (const LockWaitGivenUp& given_up) {
       EXPECT_EQ(given_up.path, path);
     }
-    EXPECT_GE(clock.slept_ms(), row.ended_at_ms) << row.over_from_ms;
-    EXPECT_LT(clock.slept_ms(), row.ended_at_ms + 200) << row.over_from_ms;
+    EXPECT_EQ(taken, row.taken);
+    EXPECT_GE(clock.slept_ms(), row.ended_at_ms);
+    EXPECT_LT(clock.slept_ms(), row.ended_at_ms + 200);
+  }
+}
+
+// A wait that people would notice is told when it has lasted a second and again when it ends,
+// however it ends; a lock let go sooner is taken with nothing told.
+TEST(FileLockTest, AWaitOfASecondOrMoreIsToldAtItsStartAndItsEnd) {
+  ScratchDir dir;
+  std::string path = dir / "MARBLEQ.LCK";
+  constexpr int64_t kNever = -1;
+  enum class End { kTaken, kTimedOut, kGivenUp };
+  struct Row {
+    const char* name;
+    int64_t freed_at_ms;
+    bool call_over;
+    End end;
+    std::vector<std::string> told;  // "on" or "off" at the time of the wait, by the clock
+  } rows[] = {
+      {"let go at once", 0, false, End::kTaken, {}},
+      {"let go within the second", 900, false, End::kTaken, {}},
+      {"let go after two seconds", 2000, false, End::kTaken, {"on 1000", "off 2000"}},
+      {"held for ever", kNever, false, End::kTimedOut, {"on 1000", "off 30000"}},
+      {"held while the call is over", kNever, true, End::kGivenUp, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::LockHolder other_node(path);
+    ASSERT_TRUE(other_node.held());
+    if (row.freed_at_ms == 0) other_node.Release();
+    PauseCountingClock clock;
+    clock.after_sleep = [&] {
+      if (row.freed_at_ms != kNever && clock.slept_ms() >= row.freed_at_ms) other_node.Release();
+    };
+    std::vector<std::string> told;
+    LockWait wait{clock, [&] { return row.call_over; }};
+    wait.notice = [&](bool waiting) {
+      // In whole tenths of a second: the pauses between the tries are no longer.
+      int64_t at = clock.slept_ms() / 100 * 100;
+      told.push_back(std::string(waiting ? "on " : "off ") + std::to_string(at));
+    };
+    End end = End::kTaken;
+    try {
+      FileLock lock(path, wait);
+    } catch (const LockWaitGivenUp&) {
+      end = End::kGivenUp;
+    } catch (const Failure&) {
+      end = End::kTimedOut;
+    }
+    EXPECT_EQ(end, row.end);
+    EXPECT_EQ(told, row.told);
   }
 }
 
