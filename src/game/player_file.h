@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "game/game_state.h"
-#include "machine/dos_files.h"
+#include "machine/file_lock.h"
 #include "machine/key_claim.h"
 
 namespace mq::game {

@@ -159,15 +159,16 @@ TEST(GameNodesTest, AnswersAreSavedWhenTheOtherNodeLetsGoJustAfterTheHangUp) {
   EXPECT_TRUE(Rewritten(game.dir, "DOOR.SYS")) << "the drop file is written back";
 }
 
-// A game directory with two nodes, each with its drop file in a folder of its own.
+// A game directory with two nodes, each with its drop file in a folder of its own, for a caller
+// of the first name on node 1 and of the second on node 2.
 struct TwoNodes {
-  explicit TwoNodes(const std::string& user_name) {
+  TwoNodes(const std::string& first_name, const std::string& second_name) {
     UseKnownQuestions(dir);
     for (int node = 1; node <= 2; ++node) {
       std::string folder = "node" + std::to_string(node);
       std::filesystem::create_directory(dir.Path(folder));
       dir.Write("NODE" + std::to_string(node) + ".CFG", ConfigFor(folder + "/DOOR.SYS"));
-      dir.DoorSysFor(user_name, folder + "/DOOR.SYS");
+      dir.DoorSysFor(node == 1 ? first_name : second_name, folder + "/DOOR.SYS");
     }
   }
   CallerOptions Node(int node) const {
@@ -189,7 +190,7 @@ TEST(GameNodesTest, TheSameNameOnASecondNodeIsToldSoAndTouchesNoGameFile) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.before.empty() ? "new name" : "returning name");
-    TwoNodes nodes(kNora);
+    TwoNodes nodes(kNora, kNora);
     if (!row.before.empty()) nodes.dir.Write("PLAYER.DAT", row.before);
     GameCall first(nodes.Node(1));
     first.Open();
@@ -214,6 +215,29 @@ TEST(GameNodesTest, TheSameNameOnASecondNodeIsToldSoAndTouchesNoGameFile) {
     EXPECT_EQ(nodes.dir.Read("PLAYER.DAT"), row.after) << "one record, the first call's";
     EXPECT_EQ(nodes.dir.Read("MARBLEQ.BUL"), TopTenData({{row.score, kNora}}));
   }
+}
+
+// Two names whose 31-bit hashes meet play at the same time, each on a node of its own.
+TEST(GameNodesTest, DifferentNamesPlayAtTheSameTimeWhateverTheirHashes) {
+  const std::string ada = "Ada Stone21739", other_ada = "Ada Stone47884";
+  TwoNodes nodes(ada, other_ada);
+  GameCall first(nodes.Node(1));
+  first.Open();
+  first.AwaitQuestion(1);
+
+  GameCall second(nodes.Node(2));
+  second.Open();
+  second.Answer(1, Known(1).answer, true);
+  second.Quit(2);
+  second.Finish();
+  EXPECT_FALSE(second.Sent("You are already playing on another node."));
+
+  first.Answer(1, "Z", false);
+  first.Quit(2);
+  first.Finish();
+  EXPECT_FALSE(nodes.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(nodes.dir.Read("PLAYER.DAT"),
+            PlayerRecord(other_ada, kToday, 1, "C") + PlayerRecord(ada, kToday, 1, "I"));
 }
 
 }  // namespace
