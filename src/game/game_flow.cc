@@ -97,7 +97,7 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
     door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", kLightGray, {.Bell = 1, .NewLine = 1});
   } else {
     claim = machine::AtLocation(machine::location::kPlayerFile,
-                                [&] { return ClaimPlayer(ctx.call.UserName); });
+                                [&] { return ClaimPlayer(ctx.call.UserName, wait); });
     if (!claim) TurnAwaySecondCall(ctx);
     score = PlayTheGame(ctx, wait);
   }

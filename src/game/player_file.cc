@@ -35,8 +35,9 @@ PlayerFileSink Into(machine::FileReplacer& replacer) {
 
 }  // namespace
 
-std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name) {
-  return machine::KeyClaim::Try(HostPath(kPlayerClaimName), StoredPlayerName(user_name));
+std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name,
+                                             const machine::LockWait& wait) {
+  return machine::KeyClaim::Try(HostPath(kPlayerClaimName), StoredPlayerName(user_name), wait);
 }
 
 void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today,

@@ -167,15 +167,16 @@ TEST_F(PlayerFileTest, AFileWhoseLastLineHasNoLineEndIsReadAndWrittenWhole) {
 }
 
 TEST_F(PlayerFileTest, OneCallAtATimeClaimsANameAsThePlayerFileHoldsIt) {
-  std::optional<machine::KeyClaim> claim = ClaimPlayer("Joe \"Bud\" Smith");
+  std::optional<machine::KeyClaim> claim = ClaimPlayer("Joe \"Bud\" Smith", wait_);
   ASSERT_TRUE(claim.has_value());
-  EXPECT_FALSE(ClaimPlayer("Joe \"Bud\" Smith").has_value());
-  EXPECT_FALSE(ClaimPlayer("Joe 'Bud' Smith").has_value()) << "the same record";
-  EXPECT_TRUE(ClaimPlayer("JOE 'BUD' SMITH").has_value()) << "another player";
+  EXPECT_FALSE(ClaimPlayer("Joe \"Bud\" Smith", wait_).has_value());
+  EXPECT_FALSE(ClaimPlayer("Joe 'Bud' Smith", wait_).has_value()) << "the same record";
+  EXPECT_TRUE(ClaimPlayer("JOE 'BUD' SMITH", wait_).has_value()) << "another player";
   EXPECT_TRUE(Exists("PLAYER.LCK"));
   EXPECT_FALSE(Exists("PLAYER.DAT")) << "a claim reads and writes no record";
   claim.reset();
-  EXPECT_TRUE(ClaimPlayer("Joe 'Bud' Smith").has_value()) << "released at the end of the call";
+  EXPECT_TRUE(ClaimPlayer("Joe 'Bud' Smith", wait_).has_value())
+      << "released at the end of the call";
 }
 
 TEST_F(PlayerFileTest, RecordsOfAnotherCountAreReadRightAndWrittenWithTheCurrentOne) {
