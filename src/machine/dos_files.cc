@@ -312,6 +312,8 @@ void RewriteInPlace(const std::string& target, std::string_view contents) {
 
 void RewriteKeepingFile(const std::string& path, std::string_view contents) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to rewrite");
+  // The one writer of such a file is this program, so the files of its dead runs can go.
+  RemoveStaleTempFiles({path});
   std::string target = ReplaceTarget(path);
   struct stat info {};
   if (stat(target.c_str(), &info) != 0) return AtomicReplace(path, contents);

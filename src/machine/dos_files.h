@@ -20,9 +20,10 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 void AtomicReplace(const std::string& path, std::string_view contents);
 // Gives a file that another program owns (a BBS's drop file) new contents without taking it from
 // that program: the replace above where the new file keeps everything the old one had, otherwise
-// a rewrite in place (truncated, written, flushed; the bytes are ready before it starts). In place
-// when a file made beside it would get another owner or group, when the file has other names
-// (hard links), and when the directory takes no new file or no rename.
+// a rewrite in place (room for a longer text made first, then written and flushed, so that a full
+// disk leaves the file as it was). In place when a file made beside it would get another owner or
+// group, when the file has other names (hard links), and when the directory takes no new file or
+// no rename. Temporary files beside it left by gone processes are removed first.
 void RewriteKeepingFile(const std::string& path, std::string_view contents);
 // Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
 // where the file system has no links). Safe because every rewrite here makes a new file: the

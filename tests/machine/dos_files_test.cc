@@ -330,6 +330,28 @@ TEST(RewriteKeepingFileTest, FileOfItsOwnIsReplacedThroughANewFile) {
   EXPECT_EQ(EntryCount(dir.path()), 1) << "a temporary file was left behind";
 }
 
+// A door killed while it rewrote the drop file left its temporary file beside it: the next
+// rewrite, either way, removes it, and never the file of a process that lives.
+TEST(RewriteKeepingFileTest, TemporaryFilesOfGoneWritersBesideItGo) {
+  for (bool hard_linked : {false, true}) {
+    SCOPED_TRACE(hard_linked ? "in place" : "through a new file");
+    ScratchDir dir;
+    std::string path = dir / "DOOR.SYS";
+    WriteFile(path, kOld);
+    if (hard_linked) {
+      ASSERT_EQ(link(path.c_str(), (dir / "NODE1.SYS").c_str()), 0);
+    }
+    std::string stale = dir / TempFileName("DOOR.SYS", GoneProcess(), 0);
+    std::string live = dir / TempFileName("DOOR.SYS", getpid(), 7);
+    WriteFile(stale, "x");
+    WriteFile(live, "x");
+    RewriteKeepingFile(path, kNew);
+    EXPECT_EQ(ReadFile(path), kNew);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+  }
+}
+
 TEST(RewriteKeepingFileTest, HardLinkedFileIsRewrittenForEveryName) {
   ScratchDir dir;
   std::filesystem::create_directories(dir / "bbs");
