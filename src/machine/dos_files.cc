@@ -299,7 +299,7 @@ int GrowFor(int fd, std::string_view contents) {
 // new text is made before any old byte is overwritten, so a full disk leaves the file whole.
 void RewriteInPlace(const std::string& target, std::string_view contents) {
   int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) ThrowFileFailure(errno, "cannot open for writing", target);
+  if (fd < 0) ThrowOpenFailure(errno, "cannot open for writing", target);
   int error = GrowFor(fd, contents);
   if (error == 0) error = WriteAllAt(fd, contents, 0);
   if (error == 0 && ftruncate(fd, static_cast<off_t>(contents.size())) != 0) error = errno;
@@ -345,7 +345,7 @@ void RewriteKeepingFile(const std::string& path, std::string_view contents) {
 void AppendToFile(const std::string& path, std::string_view contents) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to append to");
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowFileFailure(errno, "cannot open for appending", path);
+  if (fd < 0) ThrowOpenFailure(errno, "cannot open for appending", path);
   int error = WriteAll(fd, contents);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowFileFailure(error, "cannot append to", path);

@@ -1,7 +1,13 @@
 #include "machine/file_errors.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "machine/failure.h"
 
@@ -28,6 +34,34 @@ int FileErrorNumber(int os_error) {
     if (row.os_error == os_error) return row.error_number;
   }
   return err::kPathFileAccessError;
+}
+
+std::string UserNameOf(unsigned uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr) {
+    return found->pw_name;
+  }
+  return "uid " + std::to_string(uid);
+}
+
+void ThrowOpenFailure(int os_error, std::string_view what, const std::string& path) {
+  if (os_error != EACCES && os_error != EPERM) ThrowFileFailure(os_error, what, path);
+  struct stat info {};
+  std::string whose = "the file";
+  if (stat(path.c_str(), &info) != 0) {
+    whose = "its directory";
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) {
+      ThrowFileFailure(os_error, what, path);
+    }
+  }
+  throw Failure(FileErrorNumber(os_error), 0,
+                std::string(what) + " " + path + ": " + std::strerror(os_error) + " (" + whose +
+                    " belongs to " + UserNameOf(info.st_uid) + "; the door runs as " +
+                    UserNameOf(geteuid()) + ")");
 }
 
 void ThrowFileFailure(int os_error, std::string_view what, const std::string& path) {

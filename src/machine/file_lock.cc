@@ -102,7 +102,7 @@ void WaitForLock(const std::function<int()>& try_lock, const std::string& path,
 
 FileLock::FileLock(const std::string& path, const LockWait& wait) {
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) ThrowFileFailure(errno, "cannot open the lock file", path);
+  if (fd_ < 0) ThrowOpenFailure(errno, "cannot open the lock file", path);
   try {
     WaitForLock([this] { return TryLockWholeFile(fd_); }, path, wait);
   } catch (...) {

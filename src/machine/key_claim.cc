@@ -147,7 +147,7 @@ class Descriptor {
 std::optional<KeyClaim> KeyClaim::Try(const std::string& path, std::string_view key,
                                       const LockWait& wait) {
   Descriptor file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (file.get() < 0) ThrowFileFailure(errno, "cannot open the claim file", path);
+  if (file.get() < 0) ThrowOpenFailure(errno, "cannot open the claim file", path);
   WaitForLock([&file] { return TryLockByte(file.get(), kClaimGuard); }, path, wait);
   std::optional<int64_t> place = ClaimPlace(file.get(), key, path);
   UnlockByte(file.get(), kClaimGuard);

@@ -1,11 +1,15 @@
 // Calls on several nodes that share one game directory: a node that hangs while it holds the
 // game's lock, and one name played on two nodes at once.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "e2e/game_call.h"
 #include "support/lock_probe.h"
@@ -109,6 +113,57 @@ TEST(GameNodesTest, ADirectoryThatRefusesLocksEndsTheCallInTheErrorPath) {
   EXPECT_FALSE(call.Sent(kPressEnter)) << "the name is claimed before the game starts";
   game.ExpectGameFilesAsTheyWere();
   EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
+}
+
+// The door started as the unprivileged user "nobody" (the board's user here), the caller on its
+// standard I/O, which the harness opens before the door gives up root's rights; nullopt where
+// the tests cannot start it so.
+std::optional<CallerOptions> AsTheBoardsUser(CallerOptions options) {
+  passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) return std::nullopt;
+  const std::string& program = options.program;
+  if (RunUnprivileged([&] { return access(program.c_str(), X_OK) == 0 ? 0 : 1; }) != 0) {
+    return std::nullopt;
+  }
+  options.user = RunAs{nobody->pw_uid, nobody->pw_gid};
+  options.line = CallerLine::kPtyStdio;
+  return options;
+}
+
+// A trial game as root left the lock files to root (mode 0644, as root's umask made them): the
+// next call, as the board's user, ends in the error path with error 70, and the cause names the
+// file, its owner and the user the door runs as.
+TEST(GameNodesTest, LockFilesOfAnotherUserEndTheCallWith70NamingOwnerAndDoorsUser) {
+  struct Row {
+    const char* lock_file;
+    bool after_opening;  // the file is first used after the opening screen
+    std::string cause;
+  } rows[] = {
+      {"PLAYER.LCK", false,
+       "  cannot open the claim file PLAYER.LCK: Permission denied (the file belongs to root; "
+       "the door runs as nobody)"},
+      {"MARBLEQ.LCK", true,
+       "  cannot open the lock file MARBLEQ.LCK: Permission denied (the file belongs to root; "
+       "the door runs as nobody)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lock_file);
+    PlayedBefore game;
+    chmod(game.dir.Path("").c_str(), 0777);
+    game.dir.Write(row.lock_file, "");
+    chmod(game.dir.Path(row.lock_file).c_str(), 0644);
+    std::optional<CallerOptions> options = AsTheBoardsUser(game.dir.Door());
+    if (!options) GTEST_SKIP() << "the door cannot be run as another user here";
+    GameCall call(*options);
+    if (row.after_opening) call.PressEnter();
+    EXPECT_EQ(call.caller().WaitForExit(), 0) << call.caller().ProgramOutput() << call.Tail();
+
+    std::vector<std::string> log = game.dir.Lines("QLWORK.ERR");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].substr(0, 54), "Quillwork: ERROR #  70  in Line 140  ON 12-21-2026 AT ");
+    EXPECT_EQ(log[1], row.cause);
+    game.ExpectGameFilesAsTheyWere();
+  }
 }
 
 // The caller hangs up, or the BBS ends the door, while it waits for a hung node: the call ends

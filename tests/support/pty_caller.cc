@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
@@ -204,6 +205,10 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
   }
   if (!options_.working_directory.empty() && chdir(options_.working_directory.c_str()) != 0) {
     _exit(126);
+  }
+  if (options_.user && (setgroups(0, nullptr) != 0 || setgid(options_.user->gid) != 0 ||
+                        setuid(options_.user->uid) != 0)) {
+    _exit(125);
   }
   execve(options_.program.c_str(), argv_pointers.data(), env_pointers.data());
   const char* why = std::strerror(errno);

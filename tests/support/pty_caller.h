@@ -38,6 +38,12 @@ struct FakeTime {
   double speed = 1;
 };
 
+// Another user for the program than the test's (which must then be root's).
+struct RunAs {
+  uid_t uid;
+  gid_t gid;
+};
+
 struct CallerOptions {
   std::string program;
   std::vector<std::string> args;                         // after argv[0]
@@ -52,6 +58,7 @@ struct CallerOptions {
   bool stderr_on_line = false;  // kPtyStdio: standard error is the caller's line too
   bool utf8_terminal = false;   // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
+  std::optional<RunAs> user;  // the user the program runs as (the line is opened before)
   std::string preload;  // a library preloaded into the program too (LD_PRELOAD), empty for none
 };
 
