@@ -27,6 +27,24 @@ constexpr ErrnoRow kErrnoTable[] = {
     {ENOTDIR, err::kPathNotFound},
 };
 
+std::string CauseOf(int os_error, std::string_view what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(os_error);
+}
+
+// Who owns the file (its directory when it is not there) and who the door is; nothing when
+// neither can be looked at.
+std::string OwnershipNote(const std::string& path) {
+  struct stat info {};
+  std::string whose = "the file";
+  if (stat(path.c_str(), &info) != 0) {
+    whose = "its directory";
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) return "";
+  }
+  return " (" + whose + " belongs to " + UserNameOf(info.st_uid) + "; the door runs as " +
+         UserNameOf(geteuid()) + ")";
+}
+
 }  // namespace
 
 int FileErrorNumber(int os_error) {
@@ -48,20 +66,9 @@ std::string UserNameOf(unsigned uid) {
 }
 
 void ThrowOpenFailure(int os_error, std::string_view what, const std::string& path) {
-  if (os_error != EACCES && os_error != EPERM) ThrowFileFailure(os_error, what, path);
-  struct stat info {};
-  std::string whose = "the file";
-  if (stat(path.c_str(), &info) != 0) {
-    whose = "its directory";
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) {
-      ThrowFileFailure(os_error, what, path);
-    }
-  }
-  throw Failure(FileErrorNumber(os_error), 0,
-                std::string(what) + " " + path + ": " + std::strerror(os_error) + " (" + whose +
-                    " belongs to " + UserNameOf(info.st_uid) + "; the door runs as " +
-                    UserNameOf(geteuid()) + ")");
+  std::string cause = CauseOf(os_error, what, path);
+  if (os_error == EACCES || os_error == EPERM) cause += OwnershipNote(path);
+  throw Failure(FileErrorNumber(os_error), 0, cause);
 }
 
 void ThrowFileFailure(int os_error, std::string_view what, const std::string& path) {
@@ -70,7 +77,7 @@ void ThrowFileFailure(int os_error, std::string_view what, const std::string& pa
 
 void ThrowFileFailureAs(int error_number, int os_error, std::string_view what,
                         const std::string& path) {
-  throw Failure(error_number, 0, std::string(what) + " " + path + ": " + std::strerror(os_error));
+  throw Failure(error_number, 0, CauseOf(os_error, what, path));
 }
 
 }  // namespace mq::machine
