@@ -14,7 +14,7 @@
 #include "bulletin/bulletin_text.h"
 #include "bulletin/top_ten_list.h"
 #include "machine/clock.h"
-#include "machine/dos_files.h"
+#include "machine/file_lock.h"
 
 namespace mq::bulletin {
 

@@ -10,11 +10,12 @@
 #include "door/show_file.h"
 #include "door/sysop_keys.h"
 #include "door/terminal_detect.h"
+#include "door/wait_line.h"
 #include "game/player_file.h"
 #include "game/question_file.h"
 #include "game/question_turn.h"
-#include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "machine/file_lock.h"
 #include "machine/key_claim.h"
 #include "machine/locations.h"
 #include "machine/machine_routines.h"
@@ -27,16 +28,25 @@ using enum screen::PcColour;
 
 // Seconds the game waits for its lock while another node holds it.
 constexpr int kLockWaitSeconds = 30;
+constexpr char kWaitingText[] = "Waiting for another node ...";
 
 // True once the call is over: the caller is gone, or hung up just now.
 bool CallIsOver(door::DoorContext& ctx) {
   return ctx.CallerGone == 1 || door::CallerHungUp(ctx);
 }
 
-// The wait for the game's lock: by the door's clock, given up once the call is over.
+// The wait for the game's lock: by the door's clock, given up once the call is over; a wait the
+// caller would notice is explained on the screen while it lasts.
 machine::LockWait GameLockWait(door::DoorContext& ctx) {
-  return machine::LockWait{ctx.platform.clock, [&ctx] { return CallIsOver(ctx); },
-                           kLockWaitSeconds};
+  machine::LockWait wait{ctx.platform.clock, [&ctx] { return CallIsOver(ctx); }, kLockWaitSeconds};
+  wait.notice = [&ctx, line = door::WaitLine(kWaitingText)](bool waiting) mutable {
+    if (waiting) {
+      line.Show(ctx);
+    } else {
+      line.Clear(ctx);
+    }
+  };
+  return wait;
 }
 
 // The game's own parts of the door library: the sysop keys and the top-ten bulletin's name.
@@ -87,7 +97,7 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
     door::Display(ctx, "THIS DOOR REQUIRES ANSI GRAPHICS", kLightGray, {.Bell = 1, .NewLine = 1});
   } else {
     claim = machine::AtLocation(machine::location::kPlayerFile,
-                                [&] { return ClaimPlayer(ctx.call.UserName); });
+                                [&] { return ClaimPlayer(ctx.call.UserName, wait); });
     if (!claim) TurnAwaySecondCall(ctx);
     score = PlayTheGame(ctx, wait);
   }

@@ -17,7 +17,7 @@ std::string HostPath(std::string_view dos_name) {
   return machine::ResolveDosPath(dos_name);
 }
 
-// Temporary files of a door killed while writing one of these go at the next save.
+// Temporary files of a door killed while writing one of these go at the next load or save.
 void RemoveStalePlayerTemps() {
   machine::RemoveStaleTempFiles(
       {HostPath(kPlayerFileName), HostPath(kPlayerTempName), HostPath(kPlayerKeepName)});
@@ -35,13 +35,15 @@ PlayerFileSink Into(machine::FileReplacer& replacer) {
 
 }  // namespace
 
-std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name) {
-  return machine::KeyClaim::Try(HostPath(kPlayerClaimName), StoredPlayerName(user_name));
+std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name,
+                                             const machine::LockWait& wait) {
+  return machine::KeyClaim::Try(HostPath(kPlayerClaimName), StoredPlayerName(user_name), wait);
 }
 
 void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today,
                 const machine::LockWait& wait) {
   machine::FileLock lock(bulletin::GameLockPath(), wait);
+  RemoveStalePlayerTemps();
   std::string player_path = HostPath(kPlayerFileName);
   std::optional<machine::FileReader> file = machine::FileReader::Open(player_path);
   if (!file) machine::AtomicReplace(player_path, "");

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "game/game_state.h"
-#include "machine/dos_files.h"
+#include "machine/file_lock.h"
 #include "machine/key_claim.h"
 
 namespace mq::game {
@@ -28,7 +28,9 @@ inline constexpr std::string_view kPlayerKeepName = "PLAYER.KEP";
 inline constexpr std::string_view kPlayerClaimName = "PLAYER.LCK";
 
 // The claim on `user_name` for the whole call; nullopt while a call on another node holds it.
-std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name);
+// The claim file is waited for as `wait` says.
+std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name,
+                                             const machine::LockWait& wait);
 
 // Given QuestionCount, creates an empty PLAYER.DAT when there is none and sets PlayerFound,
 // PlayedToday, QuestionStatus (sized QuestionCount + 1), CorrectCount, IncorrectCount, Score and

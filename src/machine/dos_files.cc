@@ -267,11 +267,42 @@ bool Refused(int os_error) {
   return os_error == EACCES || os_error == EPERM;
 }
 
-// Rewrites the file where it is: its owner, group, mode and other names stay.
+// Writes every byte from `offset` on; returns 0 or the error number of the failed write.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    offset += written;
+  }
+  return 0;
+}
+
+// Makes the file long enough for `contents` without touching its old bytes: the part past the old
+// end is written and flushed first. A disk that has no room for it gets the old length back, so
+// the file is as it was. Returns 0 or the error number.
+int GrowFor(int fd, std::string_view contents) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return errno;
+  const off_t old_size = info.st_size;
+  if (static_cast<size_t>(old_size) >= contents.size()) return 0;
+  int error = WriteAllAt(fd, contents.substr(static_cast<size_t>(old_size)), old_size);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (error != 0 && ftruncate(fd, old_size) == 0) fsync(fd);
+  return error;
+}
+
+// Rewrites the file where it is: its owner, group, mode and other names stay. The room for the
+// new text is made before any old byte is overwritten, so a full disk leaves the file whole.
 void RewriteInPlace(const std::string& target, std::string_view contents) {
-  int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) ThrowFileFailure(errno, "cannot open for writing", target);
-  int error = WriteAll(fd, contents);
+  int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowOpenFailure(errno, "cannot open for writing", target);
+  int error = GrowFor(fd, contents);
+  if (error == 0) error = WriteAllAt(fd, contents, 0);
+  if (error == 0 && ftruncate(fd, static_cast<off_t>(contents.size())) != 0) error = errno;
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowFileFailure(error, "cannot write", target);
@@ -281,6 +312,8 @@ void RewriteInPlace(const std::string& target, std::string_view contents) {
 
 void RewriteKeepingFile(const std::string& path, std::string_view contents) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to rewrite");
+  // The one writer of such a file is this program, so the files of its dead runs can go.
+  RemoveStaleTempFiles({path});
   std::string target = ReplaceTarget(path);
   struct stat info {};
   if (stat(target.c_str(), &info) != 0) return AtomicReplace(path, contents);
@@ -312,7 +345,7 @@ void RewriteKeepingFile(const std::string& path, std::string_view contents) {
 void AppendToFile(const std::string& path, std::string_view contents) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to append to");
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowFileFailure(errno, "cannot open for appending", path);
+  if (fd < 0) ThrowOpenFailure(errno, "cannot open for appending", path);
   int error = WriteAll(fd, contents);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowFileFailure(error, "cannot append to", path);
@@ -327,94 +360,6 @@ int64_t FileSize(const std::string& path) {
   if (stat(path.c_str(), &info) == 0) return static_cast<int64_t>(info.st_size);
   if (errno == ENOENT || errno == ENOTDIR) return -1;
   ThrowFileFailure(errno, "cannot look at", path);
-}
-
-namespace {
-
-// The pauses between two tries of a lock grow from the first to the longest: a lock held for a
-// moment is taken soon, a long wait costs a few wake-ups a second.
-constexpr int kFirstLockPauseMs = 10;
-constexpr int kLongestLockPauseMs = 100;
-// A wait goes on this long after the call is over: a node that merely writes its files lets go
-// well within it, so the answers of a caller who has hung up are still saved.
-constexpr int64_t kCallOverGraceMs = 1000;
-
-// 0 when the whole file is locked now, else the error (EAGAIN or EACCES: held elsewhere).
-int TryLockWholeFile(int fd) {
-  struct flock whole_file {};
-  whole_file.l_type = F_WRLCK;
-  whole_file.l_whence = SEEK_SET;
-  whole_file.l_start = 0;
-  whole_file.l_len = 0;
-  while (fcntl(fd, F_SETLK, &whole_file) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-bool HeldElsewhere(int error) {
-  return error == EAGAIN || error == EACCES;
-}
-
-int64_t MillisecondsOfDay(const DateTime& t) {
-  return SecondsOfDay(t) * 1000LL + t.millisecond;
-}
-
-// Sleeps one pause and gives the time that passed by the clock; a clock that went back (or over
-// midnight) counts the pause.
-int64_t Pause(Clock& clock, int milliseconds) {
-  int64_t before = MillisecondsOfDay(clock.Now());
-  clock.Sleep(milliseconds);
-  int64_t passed = MillisecondsOfDay(clock.Now()) - before;
-  return passed > 0 ? passed : milliseconds;
-}
-
-std::string ShownPath(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
-}
-
-// Takes the lock on `fd`, trying again after a short pause while another process holds it.
-void WaitForLock(int fd, const std::string& path, const LockWait& wait) {
-  int64_t waited_ms = 0;
-  for (int pause = kFirstLockPauseMs;; pause = std::min(2 * pause, kLongestLockPauseMs)) {
-    int error = TryLockWholeFile(fd);
-    if (error == 0) return;
-    if (!HeldElsewhere(error)) ThrowFileFailure(error, "cannot lock", path);
-    if (waited_ms >= kCallOverGraceMs && wait.call_over && wait.call_over()) {
-      throw LockWaitGivenUp{path};
-    }
-    if (waited_ms >= wait.limit_seconds * 1000LL) {
-      throw Failure(err::kDeviceTimeout, 0,
-                    "Locked by another node for " + std::to_string(wait.limit_seconds) +
-                        " seconds: " + ShownPath(path));
-    }
-    waited_ms += Pause(wait.clock, pause);
-  }
-}
-
-}  // namespace
-
-FileLock::FileLock(const std::string& path, const LockWait& wait) {
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) ThrowFileFailure(errno, "cannot open the lock file", path);
-  try {
-    WaitForLock(fd_, path, wait);
-  } catch (...) {
-    close(fd_);
-    fd_ = -1;
-    throw;
-  }
-}
-
-FileLock::~FileLock() {
-  if (fd_ < 0) return;
-  struct flock whole_file {};
-  whole_file.l_type = F_UNLCK;
-  whole_file.l_whence = SEEK_SET;
-  fcntl(fd_, F_SETLK, &whole_file);
-  close(fd_);
 }
 
 std::string TempFileName(std::string_view base, long pid, unsigned serial) {

@@ -3,13 +3,10 @@
 // Failures throw Failure with the door's error number (53 not found, 61 disk full, 70 permission
 // denied, 75 path/file access error, 57 device I/O error) and location 0.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "machine/clock.h"
 
 namespace mq::machine {
 
@@ -23,9 +20,10 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 void AtomicReplace(const std::string& path, std::string_view contents);
 // Gives a file that another program owns (a BBS's drop file) new contents without taking it from
 // that program: the replace above where the new file keeps everything the old one had, otherwise
-// a rewrite in place (truncated, written, flushed; the bytes are ready before it starts). In place
-// when a file made beside it would get another owner or group, when the file has other names
-// (hard links), and when the directory takes no new file or no rename.
+// a rewrite in place (room for a longer text made first, then written and flushed, so that a full
+// disk leaves the file as it was). In place when a file made beside it would get another owner or
+// group, when the file has other names (hard links), and when the directory takes no new file or
+// no rename. Temporary files beside it left by gone processes are removed first.
 void RewriteKeepingFile(const std::string& path, std::string_view contents);
 // Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
 // where the file system has no links). Safe because every rewrite here makes a new file: the
@@ -83,36 +81,6 @@ class FileReplacer {
 void AppendToFile(const std::string& path, std::string_view contents);
 void RemoveFile(const std::string& path);   // missing is fine
 int64_t FileSize(const std::string& path);  // -1 when missing
-
-// How a wait for a lock that another process holds goes on. It is measured by `clock` and sleeps
-// on it between tries, so that a fake clock (or libfaketime) shortens it; it ends in failure
-// after `limit_seconds`, and is given up when `call_over` says the call has ended.
-struct LockWait {
-  Clock& clock;
-  std::function<bool()> call_over;  // none: never given up
-  int limit_seconds = 30;
-};
-
-// Thrown when a lock wait is given up because the call is over: there is no one left to wait for.
-struct LockWaitGivenUp {
-  std::string path;
-};
-
-// An advisory POSIX record lock on `path` (created when missing), held for the object's lifetime.
-// Record locks also work on a network file system shared by several BBS machines. A lock held
-// elsewhere is tried again and again with short sleeps between the tries; after the wait's limit
-// it throws Failure(err::kDeviceTimeout) naming the lock file, and once the call is over (after a
-// short grace, in which a node that merely writes its files lets go) it throws LockWaitGivenUp.
-class FileLock {
- public:
-  FileLock(const std::string& path, const LockWait& wait);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 // The name of the temporary file that process `pid` writes beside a file named `base`.
 std::string TempFileName(std::string_view base, long pid, unsigned serial);

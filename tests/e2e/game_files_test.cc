@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/game_call.h"
 
@@ -72,28 +74,65 @@ TEST(GameFilesTest, APlayerFileWithoutItsLastLineEndIsPlayedOnAndWrittenWhole) {
   }
 }
 
-// Doors killed while writing leave their temporary files; a save removes those of processes
-// that are gone, and never the file of a node that is still writing (here: this process).
-TEST(GameFilesTest, TemporaryFilesOfKilledDoorsGoAtTheNextSave) {
-  KnownGame game;
+// Doors killed while writing leave their temporary files (PLAYER.KEP's between the save's two
+// links, the drop file's in its node's folder while it was written back): the next call removes
+// those of processes that are gone, and never the file of one that still writes (here: this
+// process). The player file's and the drop file's go in a call that ends before its save too;
+// the top-ten files' go when the list is next updated.
+TEST(GameFilesTest, TemporaryFilesOfKilledDoorsGoAtTheNextCall) {
   std::string gone = std::to_string(GoneProcess());
   std::string live = std::to_string(getpid());
-  const std::string stale[] = {".PLAYER.DAT." + gone + ".0.tmp", ".PLAYER.TMP." + gone + ".4.tmp",
-                               ".MARBLEQ.BUL." + gone + ".1.tmp",
-                               ".MARBLEQ.BLT." + gone + ".2.tmp"};
-  const std::string kept[] = {".PLAYER.DAT." + live + ".0.tmp", ".MARBLEQ.BUL." + live + ".3.tmp"};
-  for (const std::string& name : stale) game.dir.Write(name, std::string(4096, 'x'));
-  for (const std::string& name : kept) game.dir.Write(name, "in the middle of a write");
-  GameCall call(game.dir.Door());
-  call.Open();
-  call.Quit(1);
-  call.Finish();
+  const std::vector<std::string> player_and_drop_file = {
+      ".PLAYER.DAT." + gone + ".0.tmp", ".PLAYER.TMP." + gone + ".4.tmp",
+      ".PLAYER.KEP." + gone + ".1.tmp", "node1/.DOOR.SYS." + gone + ".0.tmp"};
+  const std::vector<std::string> top_ten = {".MARBLEQ.BUL." + gone + ".1.tmp",
+                                            ".MARBLEQ.BLT." + gone + ".2.tmp"};
+  const std::vector<std::string> live_ones = {
+      ".PLAYER.DAT." + live + ".0.tmp", ".PLAYER.KEP." + live + ".1.tmp",
+      ".MARBLEQ.BUL." + live + ".3.tmp", "node1/.DOOR.SYS." + live + ".0.tmp"};
+  struct Row {
+    const char* name;
+    bool time_runs_out;  // at the question screen, after the player file is read
+    std::vector<std::string> stay_too;
+  } rows[] = {
+      {"a call to its end", false, {}},
+      {"a call whose time runs out", true, top_ten},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KnownGame game;
+    std::filesystem::create_directory(game.dir.Path("node1"));
+    game.dir.Write("node1/DOOR.SYS", SampleDoorSysWith(19, row.time_runs_out ? "2" : "60"));
+    game.dir.Write("MARBLEQ.CFG", ConfigFor("node1/DOOR.SYS"));
+    for (const auto* names : {&player_and_drop_file, &top_ten}) {
+      for (const std::string& name : *names) game.dir.Write(name, std::string(4096, 'x'));
+    }
+    for (const std::string& name : live_ones) game.dir.Write(name, "in the middle of a write");
+    GameCall call(game.dir.Door({"MARBLEQ.CFG", "/FD"}, row.time_runs_out ? 40 : 4));
+    call.PressEnter();  // the opening screen; the player file is read next
+    if (row.time_runs_out) {
+      ASSERT_TRUE(call.caller().WaitForText("Sorry, but your time has expired!")) << call.Tail();
+      EXPECT_EQ(call.caller().WaitForExit(), 0);
+    } else {
+      call.PressEnter();
+      call.Quit(1);
+      call.Finish();
+    }
 
-  for (const std::string& name : stale) EXPECT_FALSE(game.dir.Read(name).has_value()) << name;
-  for (const std::string& name : kept) {
-    EXPECT_EQ(game.dir.Read(name), "in the middle of a write") << name;
+    EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
+    for (const auto* names : {&player_and_drop_file, &top_ten}) {
+      for (const std::string& name : *names) {
+        bool stays =
+            std::find(row.stay_too.begin(), row.stay_too.end(), name) != row.stay_too.end();
+        EXPECT_EQ(game.dir.Read(name).has_value(), stays) << name;
+      }
+    }
+    for (const std::string& name : live_ones) {
+      EXPECT_EQ(game.dir.Read(name), "in the middle of a write") << name;
+    }
+    EXPECT_EQ(game.dir.Read("PLAYER.DAT"),
+              row.time_runs_out ? "" : PlayerRecord(kNora, kToday, 0, ""));
   }
-  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 0, ""));
 }
 
 }  // namespace

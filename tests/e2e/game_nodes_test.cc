@@ -1,10 +1,15 @@
 // Calls on several nodes that share one game directory: a node that hangs while it holds the
 // game's lock, and one name played on two nodes at once.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "e2e/game_call.h"
 #include "support/lock_probe.h"
@@ -66,6 +71,32 @@ TEST(GameNodesTest, ALockHeldByAHungNodeEndsTheCallAfterThirtySecondsInTheErrorP
   EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
 }
 
+// Another node holds the game's lock for a while: the caller is told so on the last text row
+// while the door waits, the line is gone before the question screen comes, and the call goes on.
+TEST(GameNodesTest, AWaitForAnotherNodeIsShownWhileItLastsAndTheCallGoesOn) {
+  const std::string waiting = "Waiting for another node ...";
+  PlayedBefore game;
+  LockHolder other_node(game.dir.Path("MARBLEQ.LCK"));
+  ASSERT_TRUE(other_node.held());
+  GameCall call(game.dir.Door());
+  call.PressEnter();  // the opening screen; the player file is read next
+  ASSERT_TRUE(call.caller().WaitForScreenText(waiting)) << call.Tail();
+  EXPECT_EQ(call.caller().Screen().Row(23), std::string(25, ' ') + waiting);
+  other_node.Release();
+  call.PressEnter();  // the question screen
+  call.Quit(3);
+  call.Finish();
+
+  const std::string& received = call.Received();
+  size_t question_screen = received.find(game.dir.Read("TIMEL.ANS")->substr(0, 40));
+  ASSERT_NE(question_screen, std::string::npos);
+  TerminalScreen before_it;
+  before_it.Feed(received.substr(0, question_screen));
+  EXPECT_FALSE(before_it.Shows(waiting)) << "the line is taken away when the wait ends";
+  EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 0, "CI"));
+}
+
 // A shared directory where locks do not work (a network file system without its lock service):
 // the door does not play unlocked; the call ends in the error path, saying why, touching nothing.
 TEST(GameNodesTest, ADirectoryThatRefusesLocksEndsTheCallInTheErrorPath) {
@@ -82,6 +113,57 @@ TEST(GameNodesTest, ADirectoryThatRefusesLocksEndsTheCallInTheErrorPath) {
   EXPECT_FALSE(call.Sent(kPressEnter)) << "the name is claimed before the game starts";
   game.ExpectGameFilesAsTheyWere();
   EXPECT_FALSE(Rewritten(game.dir, "DOOR.SYS")) << "the error path writes no drop file";
+}
+
+// The door started as the unprivileged user "nobody" (the board's user here), the caller on its
+// standard I/O, which the harness opens before the door gives up root's rights; nullopt where
+// the tests cannot start it so.
+std::optional<CallerOptions> AsTheBoardsUser(CallerOptions options) {
+  passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) return std::nullopt;
+  const std::string& program = options.program;
+  if (RunUnprivileged([&] { return access(program.c_str(), X_OK) == 0 ? 0 : 1; }) != 0) {
+    return std::nullopt;
+  }
+  options.unprivileged = true;
+  options.line = CallerLine::kPtyStdio;
+  return options;
+}
+
+// A trial game as root left the lock files to root (mode 0644, as root's umask made them): the
+// next call, as the board's user, ends in the error path with error 70, and the cause names the
+// file, its owner and the user the door runs as.
+TEST(GameNodesTest, LockFilesOfAnotherUserEndTheCallWith70NamingOwnerAndDoorsUser) {
+  struct Row {
+    const char* lock_file;
+    bool after_opening;  // the file is first used after the opening screen
+    std::string cause;
+  } rows[] = {
+      {"PLAYER.LCK", false,
+       "  cannot open the claim file PLAYER.LCK: Permission denied (the file belongs to root; "
+       "the door runs as nobody)"},
+      {"MARBLEQ.LCK", true,
+       "  cannot open the lock file MARBLEQ.LCK: Permission denied (the file belongs to root; "
+       "the door runs as nobody)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lock_file);
+    PlayedBefore game;
+    chmod(game.dir.Path("").c_str(), 0777);
+    game.dir.Write(row.lock_file, "");
+    chmod(game.dir.Path(row.lock_file).c_str(), 0644);
+    std::optional<CallerOptions> options = AsTheBoardsUser(game.dir.Door());
+    if (!options) GTEST_SKIP() << "the door cannot be run as another user here";
+    GameCall call(*options);
+    if (row.after_opening) call.PressEnter();
+    EXPECT_EQ(call.caller().WaitForExit(), 0) << call.caller().ProgramOutput() << call.Tail();
+
+    std::vector<std::string> log = game.dir.Lines("QLWORK.ERR");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].substr(0, 54), "Quillwork: ERROR #  70  in Line 140  ON 12-21-2026 AT ");
+    EXPECT_EQ(log[1], row.cause);
+    game.ExpectGameFilesAsTheyWere();
+  }
 }
 
 // The caller hangs up, or the BBS ends the door, while it waits for a hung node: the call ends
@@ -109,15 +191,39 @@ TEST(GameNodesTest, AHangUpOrASignalEndsTheWaitForAHungNode) {
   }
 }
 
-// A game directory with two nodes, each with its drop file in a folder of its own.
+// The caller hangs up while the save waits for another node, which lets go a moment later: the
+// answers are saved all the same, as the wait goes on for a grace counted from the hang-up. The
+// clock runs as fast as the test's here, so that the grace is a second of the test's too.
+TEST(GameNodesTest, AnswersAreSavedWhenTheOtherNodeLetsGoJustAfterTheHangUp) {
+  PlayedBefore game;
+  GameCall call(game.dir.Door({"MARBLEQ.CFG", "/FD"}, 1));
+  call.Open();
+  call.AwaitQuestion(3);
+  LockHolder other_node(game.dir.Path("MARBLEQ.LCK"));
+  ASSERT_TRUE(other_node.held());
+  call.Answer(3, Known(3).answer, true);
+  call.Quit(4);
+  ASSERT_TRUE(call.caller().WaitForScreenText("Waiting for another node ...")) << call.Tail();
+  call.caller().HangUp();
+  usleep(300000);
+  other_node.Release();
+  EXPECT_EQ(call.caller().WaitForExit(), 0);
+
+  EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "CIC"));
+  EXPECT_TRUE(Rewritten(game.dir, "DOOR.SYS")) << "the drop file is written back";
+}
+
+// A game directory with two nodes, each with its drop file in a folder of its own, for a caller
+// of the first name on node 1 and of the second on node 2.
 struct TwoNodes {
-  explicit TwoNodes(const std::string& user_name) {
+  TwoNodes(const std::string& first_name, const std::string& second_name) {
     UseKnownQuestions(dir);
     for (int node = 1; node <= 2; ++node) {
       std::string folder = "node" + std::to_string(node);
       std::filesystem::create_directory(dir.Path(folder));
       dir.Write("NODE" + std::to_string(node) + ".CFG", ConfigFor(folder + "/DOOR.SYS"));
-      dir.DoorSysFor(user_name, folder + "/DOOR.SYS");
+      dir.DoorSysFor(node == 1 ? first_name : second_name, folder + "/DOOR.SYS");
     }
   }
   CallerOptions Node(int node) const {
@@ -139,7 +245,7 @@ TEST(GameNodesTest, TheSameNameOnASecondNodeIsToldSoAndTouchesNoGameFile) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.before.empty() ? "new name" : "returning name");
-    TwoNodes nodes(kNora);
+    TwoNodes nodes(kNora, kNora);
     if (!row.before.empty()) nodes.dir.Write("PLAYER.DAT", row.before);
     GameCall first(nodes.Node(1));
     first.Open();
@@ -164,6 +270,29 @@ TEST(GameNodesTest, TheSameNameOnASecondNodeIsToldSoAndTouchesNoGameFile) {
     EXPECT_EQ(nodes.dir.Read("PLAYER.DAT"), row.after) << "one record, the first call's";
     EXPECT_EQ(nodes.dir.Read("MARBLEQ.BUL"), TopTenData({{row.score, kNora}}));
   }
+}
+
+// Two names whose 31-bit hashes meet play at the same time, each on a node of its own.
+TEST(GameNodesTest, DifferentNamesPlayAtTheSameTimeWhateverTheirHashes) {
+  const std::string ada = "Ada Stone21739", other_ada = "Ada Stone47884";
+  TwoNodes nodes(ada, other_ada);
+  GameCall first(nodes.Node(1));
+  first.Open();
+  first.AwaitQuestion(1);
+
+  GameCall second(nodes.Node(2));
+  second.Open();
+  second.Answer(1, Known(1).answer, true);
+  second.Quit(2);
+  second.Finish();
+  EXPECT_FALSE(second.Sent("You are already playing on another node."));
+
+  first.Answer(1, "Z", false);
+  first.Quit(2);
+  first.Finish();
+  EXPECT_FALSE(nodes.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(nodes.dir.Read("PLAYER.DAT"),
+            PlayerRecord(other_ada, kToday, 1, "C") + PlayerRecord(ada, kToday, 1, "I"));
 }
 
 }  // namespace

@@ -148,9 +148,11 @@ void ExpectTheErrorLineWhereTheSysopCanSeeIt(const TraceCase& c) {
   ASSERT_EQ(records.size(), c.in_system_log ? 1u : 0u);
   if (!c.in_system_log) return;
   const std::string at = records[0].substr(11, 8);  // the time of day of the failure
-  EXPECT_EQ(records[0], "<11>Dec 21 " + at + " marbleq[" + std::to_string(caller.pid()) +
-                            "]: Quillwork: ERROR #  70  in Line 140  ON 12-21-2026 AT " + at +
-                            ": cannot open the claim file PLAYER.LCK: Permission denied");
+  EXPECT_EQ(records[0],
+            "<11>Dec 21 " + at + " marbleq[" + std::to_string(caller.pid()) +
+                "]: Quillwork: ERROR #  70  in Line 140  ON 12-21-2026 AT " + at +
+                ": cannot open the claim file PLAYER.LCK: Permission denied (its directory "
+                "belongs to root; the door runs as nobody)");
 }
 
 // A telnet service from inetd: the caller's socket is standard input, output and error. When an

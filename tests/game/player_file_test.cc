@@ -166,16 +166,38 @@ TEST_F(PlayerFileTest, AFileWhoseLastLineHasNoLineEndIsReadAndWrittenWhole) {
   }
 }
 
+// The temporary files of doors that are gone go at a load as at a save (a call may end before
+// it saves); a live writer's stays.
+TEST_F(PlayerFileTest, LoadAndSaveRemoveTheTemporaryFilesOfGoneDoors) {
+  const std::string gone = std::to_string(testing::GoneProcess());
+  const std::string stale[] = {".PLAYER.DAT." + gone + ".0.tmp", ".PLAYER.TMP." + gone + ".3.tmp",
+                               ".PLAYER.KEP." + gone + ".1.tmp"};
+  const std::string live = ".PLAYER.KEP." + std::to_string(getpid()) + ".1.tmp";
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "load");
+    for (const std::string& name : stale) Put(name, "x");
+    Put(live, "x");
+    GameState state = Load("Ann");
+    if (save) {
+      for (const std::string& name : stale) Put(name, "x");
+      SavePlayer(state, "Ann", kToday, wait_);
+    }
+    for (const std::string& name : stale) EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists(live));
+  }
+}
+
 TEST_F(PlayerFileTest, OneCallAtATimeClaimsANameAsThePlayerFileHoldsIt) {
-  std::optional<machine::KeyClaim> claim = ClaimPlayer("Joe \"Bud\" Smith");
+  std::optional<machine::KeyClaim> claim = ClaimPlayer("Joe \"Bud\" Smith", wait_);
   ASSERT_TRUE(claim.has_value());
-  EXPECT_FALSE(ClaimPlayer("Joe \"Bud\" Smith").has_value());
-  EXPECT_FALSE(ClaimPlayer("Joe 'Bud' Smith").has_value()) << "the same record";
-  EXPECT_TRUE(ClaimPlayer("JOE 'BUD' SMITH").has_value()) << "another player";
+  EXPECT_FALSE(ClaimPlayer("Joe \"Bud\" Smith", wait_).has_value());
+  EXPECT_FALSE(ClaimPlayer("Joe 'Bud' Smith", wait_).has_value()) << "the same record";
+  EXPECT_TRUE(ClaimPlayer("JOE 'BUD' SMITH", wait_).has_value()) << "another player";
   EXPECT_TRUE(Exists("PLAYER.LCK"));
   EXPECT_FALSE(Exists("PLAYER.DAT")) << "a claim reads and writes no record";
   claim.reset();
-  EXPECT_TRUE(ClaimPlayer("Joe 'Bud' Smith").has_value()) << "released at the end of the call";
+  EXPECT_TRUE(ClaimPlayer("Joe 'Bud' Smith", wait_).has_value())
+      << "released at the end of the call";
 }
 
 TEST_F(PlayerFileTest, RecordsOfAnotherCountAreReadRightAndWrittenWithTheCurrentOne) {

@@ -7,21 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "fakes/fake_clock.h"
 #include "machine/failure.h"
 #include "machine/file_errors.h"
 #include "support/error_number.h"
 #include "support/file_flags.h"
-#include "support/lock_probe.h"
 #include "support/scratch_dir.h"
+#include "support/small_file_system.h"
 
 namespace mq::machine {
 namespace {
@@ -34,6 +31,7 @@ using testing::ReadFile;
 using testing::RunUnprivileged;
 using testing::ScopedImmutable;
 using testing::ScratchDir;
+using testing::SmallFileSystem;
 using testing::WriteFile;
 
 int ModeOf(const std::string& path) {
@@ -242,108 +240,6 @@ TEST(AtomicReplaceTest, KilledWriterNeverLeavesAPartialFile) {
   }
 }
 
-TEST(FileLockTest, SecondProcessWaitsUntilTheFirstReleases) {
-  ScratchDir dir;
-  std::string lock_path = dir / "MARBLEQ.LCK";
-  std::string marker = dir / "released";
-  SystemClock clock;
-  auto holder = std::make_unique<FileLock>(lock_path, LockWait{clock, {}});
-  testing::SleepReport report;
-  pid_t pid = fork();
-  if (pid == 0) {
-    FileLock second(lock_path, LockWait{report.Clock(), {}});
-    _exit(std::filesystem::exists(marker) ? 0 : 2);  // 2: got the lock while it was held
-  }
-  bool seen_waiting = report.AwaitSleep();
-  WriteFile(marker, "");
-  holder.reset();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(seen_waiting) << "the second process never waited for the lock";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-TEST(FileLockTest, CreatesTheLockFileAndReportsFailures) {
-  ScratchDir dir;
-  SystemClock clock;
-  const LockWait wait{clock, {}};
-  { FileLock lock(dir / "MARBLEQ.LCK", wait); }
-  EXPECT_TRUE(std::filesystem::exists(dir / "MARBLEQ.LCK"));
-  { FileLock again(dir / "MARBLEQ.LCK", wait); }  // released by the first, taken at once
-  EXPECT_EQ(ErrorNumberOf([&] { FileLock lock(dir / "NO/MARBLEQ.LCK", wait); }),
-            err::kPathNotFound);
-  EXPECT_EQ(ErrorNumberOf([&] { FileLock lock(dir.path(), wait); }), err::kPathFileAccessError);
-}
-
-// A fake clock that counts the pauses of a wait and keeps the shortest.
-class PauseCountingClock final : public Clock {
- public:
-  DateTime Now() override { return clock_.Now(); }
-  void Sleep(int milliseconds) override {
-    ++pauses;
-    shortest = std::min(shortest, milliseconds);
-    clock_.Sleep(milliseconds);
-  }
-  int64_t slept_ms() const { return clock_.slept_ms(); }
-
-  int pauses = 0;
-  int shortest = 1 << 30;
-
- private:
-  fakes::FakeClock clock_;
-};
-
-TEST(FileLockTest, ALockHeldElsewhereFailsAfterThirtySecondsByTheClockNamingTheLockFile) {
-  ScratchDir dir;
-  std::string path = dir / "MARBLEQ.LCK";
-  testing::LockHolder other_node(path);
-  ASSERT_TRUE(other_node.held());
-  PauseCountingClock clock;
-  try {
-    FileLock lock(path, LockWait{clock, [] { return false; }});
-    ADD_FAILURE() << "the lock was taken while another process held it";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.error_number(), err::kDeviceTimeout);
-    EXPECT_EQ(failure.location(), 0) << "the caller knows which files it locked";
-    EXPECT_EQ(std::string(failure.what()), "Locked by another node for 30 seconds: " + path);
-  }
-  EXPECT_GE(clock.slept_ms(), 30000);
-  EXPECT_LT(clock.slept_ms(), 30200);
-  // Every try after the first follows a pause of 10 ms or more: the wait never spins.
-  EXPECT_GE(clock.shortest, 10);
-  EXPECT_LE(clock.pauses, 30200 / 10);
-}
-
-// Once the call is over the wait ends, after a grace in which a node that merely writes its
-// files lets go; a free lock is taken all the same, so a gone caller's answers are saved.
-TEST(FileLockTest, AWaitEndsOnceTheCallIsOverAfterAShortGrace) {
-  ScratchDir dir;
-  std::string path = dir / "MARBLEQ.LCK";
-  {
-    PauseCountingClock clock;
-    FileLock free_lock(path, LockWait{clock, [] { return true; }});
-    EXPECT_EQ(clock.pauses, 0);
-  }
-  testing::LockHolder other_node(path);
-  ASSERT_TRUE(other_node.held());
-  struct Row {
-    int64_t over_from_ms;  // the call is over from this time of the wait on
-    int64_t ended_at_ms;
-  } rows[] = {{0, 1000}, {500, 1000}, {5000, 5000}, {29000, 29000}};
-  for (const Row& row : rows) {
-    PauseCountingClock clock;
-    try {
-      FileLock lock(path, LockWait{clock, [&] { return clock.slept_ms() >= row.over_from_ms; }});
-      ADD_FAILURE() << "the lock was taken while another process held it";
-    } catch (const LockWaitGivenUp& given_up) {
-      EXPECT_EQ(given_up.path, path);
-    }
-    EXPECT_GE(clock.slept_ms(), row.ended_at_ms) << row.over_from_ms;
-    EXPECT_LT(clock.slept_ms(), row.ended_at_ms + 200) << row.over_from_ms;
-  }
-}
-
 TEST(StaleTempFilesTest, TheNameOfATemporaryFileCarriesItsWriter) {
   EXPECT_EQ(TempFileName("PLAYER.DAT", 1234, 7), ".PLAYER.DAT.1234.7.tmp");
   struct Row {
@@ -432,6 +328,28 @@ TEST(RewriteKeepingFileTest, FileOfItsOwnIsReplacedThroughANewFile) {
   EXPECT_NE(StatOf(path).st_ino, before) << "a crash never leaves a partial file";
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
   EXPECT_EQ(EntryCount(dir.path()), 1) << "a temporary file was left behind";
+}
+
+// A door killed while it rewrote the drop file left its temporary file beside it: the next
+// rewrite, either way, removes it, and never the file of a process that lives.
+TEST(RewriteKeepingFileTest, TemporaryFilesOfGoneWritersBesideItGo) {
+  for (bool hard_linked : {false, true}) {
+    SCOPED_TRACE(hard_linked ? "in place" : "through a new file");
+    ScratchDir dir;
+    std::string path = dir / "DOOR.SYS";
+    WriteFile(path, kOld);
+    if (hard_linked) {
+      ASSERT_EQ(link(path.c_str(), (dir / "NODE1.SYS").c_str()), 0);
+    }
+    std::string stale = dir / TempFileName("DOOR.SYS", GoneProcess(), 0);
+    std::string live = dir / TempFileName("DOOR.SYS", getpid(), 7);
+    WriteFile(stale, "x");
+    WriteFile(live, "x");
+    RewriteKeepingFile(path, kNew);
+    EXPECT_EQ(ReadFile(path), kNew);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+  }
 }
 
 TEST(RewriteKeepingFileTest, HardLinkedFileIsRewrittenForEveryName) {
@@ -533,6 +451,45 @@ TEST(RewriteKeepingFileTest, FileThatCannotBeWrittenStaysAsItWas) {
   if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot drop root's rights";
   EXPECT_EQ(status, err::kPermissionDenied);
   EXPECT_EQ(ReadFile(path), kOld);
+}
+
+// On a disk with no block left, a text that needs one more block than the file has is refused
+// with error 61 and the file keeps every old byte, under every name; a text that fits in the
+// file's blocks is written. The old text fills its one block of the small file system exactly.
+TEST(RewriteKeepingFileTest, AFullDiskLeavesTheFileAsItWasOrWritesWhatFits) {
+  const std::string old_text(4096, 'o');
+  struct Row {
+    const char* name;
+    bool hard_linked;
+    std::string text;
+    int error;  // 0: written
+  } rows[] = {
+      {"hard-linked, longer by a block", true, std::string(4142, 'n'), err::kDiskFull},
+      {"hard-linked, as long", true, std::string(4096, 'n'), 0},
+      {"hard-linked, shorter", true, std::string(347, 'n'), 0},
+      {"of its own, longer by a block", false, std::string(4142, 'n'), err::kDiskFull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "node");
+    SmallFileSystem disk(dir / "node", 64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    std::string path = dir / "node/DOOR.SYS", boards = dir / "node/NODE1.SYS";
+    WriteFile(path, old_text);
+    if (row.hard_linked) {
+      ASSERT_EQ(link(path.c_str(), boards.c_str()), 0);
+    }
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_EQ(ErrorNumberOf([&] { RewriteKeepingFile(path, row.text); }), row.error);
+    const std::string& expected = row.error == 0 ? row.text : old_text;
+    for (const std::string& name : {path, boards}) {
+      if (name == boards && !row.hard_linked) continue;
+      std::string now = ReadFile(name).value_or("");
+      EXPECT_TRUE(now == expected) << name << ": " << now.size() << " bytes, starting " << now[0];
+    }
+    EXPECT_EQ(EntryCount(dir / "node"), row.hard_linked ? 3 : 2) << "a temporary file is left";
+  }
 }
 
 TEST(RewriteKeepingFileTest, MissingFileIsCreatedAndAMissingDirectoryIsPathNotFound) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "machine/clock.h"
 
@@ -67,8 +68,7 @@ class LockHolder {
     if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
+      KeepOnly(ready[1], release[0]);
       int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
       struct flock whole {};
       whole.l_type = F_WRLCK;
@@ -98,6 +98,15 @@ class LockHolder {
   }
 
  private:
+  // The holder keeps nothing else of the test open: a caller's line that the test hangs up must
+  // not stay open in it.
+  static void KeepOnly(int a, int b) {
+    if (a > b) std::swap(a, b);
+    close_range(3, static_cast<unsigned>(a) - 1, 0);
+    close_range(static_cast<unsigned>(a) + 1, static_cast<unsigned>(b) - 1, 0);
+    close_range(static_cast<unsigned>(b) + 1, ~0U, 0);
+  }
+
   pid_t pid_ = -1;
   int release_ = -1;
   bool held_ = false;

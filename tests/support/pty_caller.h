@@ -58,7 +58,7 @@ struct CallerOptions {
   // caller's connection, as WWIV leaves it to a door it runs on a pty (BoardSocket()).
   int board_socket_descriptor = -1;
   // When the tests run as root, the program runs as the user nobody, so that file permissions
-  // apply to it (it exits with kCannotDropRoot when it cannot).
+  // apply to it (the line is opened before; it exits with kCannotDropRoot when it cannot).
   bool unprivileged = false;
   bool utf8_terminal = false;  // the caller's terminal reads UTF-8, not CP437
   std::optional<FakeTime> fake_time;
