@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dropfile/text_rules.h"
+#include "machine/cp437.h"
 
 namespace mq::bulletin {
 
@@ -34,9 +35,13 @@ int CentringIndent(const std::string& text) {
   return std::max(0, (kScreenWidth - static_cast<int>(text.size())) / 2);
 }
 
-// The row number with its leading blank, ". " and the name.
+// The row number with its leading blank, ". " and the name. The bulletins go to every caller as
+// they are: a code in a name that terminals act on (a board may pass an ESC in an alias) is a
+// blank.
 std::string RowText(const TopTenList& list, int row) {
-  return " " + std::to_string(row) + ". " + list.Names[row];
+  std::string name = list.Names[row];
+  for (char& c : name) c = machine::CallerGlyphByte(static_cast<uint8_t>(c));
+  return " " + std::to_string(row) + ". " + name;
 }
 
 std::string ScoreField(int32_t score) {

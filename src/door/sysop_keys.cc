@@ -7,6 +7,7 @@
 #include "door/local_text.h"
 #include "door/output.h"
 #include "door/show_file.h"
+#include "machine/cp437.h"
 #include "screen/colours.h"
 #include "screen/screen_save.h"
 
@@ -196,7 +197,7 @@ void ScreenRepaint(DoorContext& ctx, const SavedScreen& Cells) {
       int16_t f = 0, b = 0, k = 0;
       screen::UnpackAttr(f, b, static_cast<int16_t>(cell >> 8));
       if (f >= kBlink) f = static_cast<int16_t>(f - kBlink), k = 1;
-      const char ch = screen::CallerGlyphByte(static_cast<uint8_t>(cell & 0xFF));
+      const char ch = machine::CallerGlyphByte(static_cast<uint8_t>(cell & 0xFF));
       if (f == fore && b == back && k == blink) {
         run += ch;
         continue;

@@ -70,6 +70,13 @@ char Cp437ToAscii(uint8_t code) {
   return kAsciiHigh[code - 128u];
 }
 
+char CallerGlyphByte(uint8_t glyph) {
+  constexpr std::string_view kActedOn("\0\a\b\t\n\v\f\r\x1b", 9);
+  return kActedOn.find(static_cast<char>(glyph)) == std::string_view::npos
+             ? static_cast<char>(glyph)
+             : ' ';
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   auto byte = [&out](uint32_t b) { out.push_back(static_cast<char>(b)); };
   const uint32_t c = ch;

@@ -30,13 +30,6 @@ void ScreenPut(machine::VideoMemory& memory, const ScreenCells& Screen, int firs
   }
 }
 
-char CallerGlyphByte(uint8_t glyph) {
-  constexpr std::string_view kActedOn("\0\a\b\t\n\v\f\r\x1b", 9);
-  return kActedOn.find(static_cast<char>(glyph)) == std::string_view::npos
-             ? static_cast<char>(glyph)
-             : ' ';
-}
-
 void PackAttr(int16_t Fore, int16_t Back, int16_t& Attr) {
   Attr = static_cast<int16_t>(((Fore & 16) * 8) | ((Back & 15) * 16) | (Fore & 15));
 }

@@ -25,12 +25,6 @@ void ScreenSnap(const machine::VideoMemory& memory, std::span<uint16_t, kScreenC
 void ScreenPut(machine::VideoMemory& memory, const ScreenCells& Screen, int first_row,
                int last_row);
 
-// The byte that draws a saved glyph on the caller's terminal: the glyph's own code, as the screen
-// file that put it there sent it (CP437 art uses 1-6, 14-26 and 28-31). The codes ANSI terminals
-// act on (NUL, BEL, BS, TAB, LF, VT, FF, CR and ESC) cannot be drawn there: they go as a blank,
-// which keeps every other cell in its place.
-char CallerGlyphByte(uint8_t glyph);
-
 // Fore 0-31 (16 and above blink), back 0-7 -> attribute 0-255.
 void PackAttr(int16_t Fore, int16_t Back, int16_t& Attr);
 // Attribute (low byte) -> fore 0-31 (blink as +16) and back 0-7.

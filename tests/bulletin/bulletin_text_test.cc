@@ -65,6 +65,15 @@ TEST(BulletinTextTest, NameReachingTheScoreColumnKeepsOneBlank) {
             "\x1b[1;31;40m\x1b[11C 1. " + longer + "\x1b[1;31;40m\x1b[-15C        85");
 }
 
+TEST(BulletinTextTest, CodesTerminalsActOnInANameAreBlanksAndGlyphsStay) {
+  TopTenList list = OneLongRow("Ada\x1b[2J\x07\x08\x09\x0b\x0c\x03\x01 Stone", 9);
+  machine::DateTime now;
+  EXPECT_EQ(LineOf(PlainBulletin(list, "Q", now), 3).substr(11, 23),
+            "1. Ada [2J     \x03\x01 Stone");
+  EXPECT_NE(GraphicsBulletin(list, "Q", now).find("1. Ada [2J     \x03\x01 Stone"),
+            std::string::npos);
+}
+
 TEST(BulletinTextTest, WideScoresAreWrittenWhole) {
   machine::DateTime now;
   EXPECT_EQ(LineOf(PlainBulletin(OneLongRow("A", -2147483647 - 1), "Q", now), 3),

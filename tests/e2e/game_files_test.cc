@@ -34,6 +34,28 @@ TEST(GameFilesTest, ANameWithADoubleQuoteFindsItsRecordAgain) {
   EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord("Joe 'Bud' Smith", kToday, 2, "CC"));
 }
 
+// A board may pass a name holding codes that terminals act on (an ESC in an alias). The door
+// keeps the name as the board gave it in its files, but the bulletins, which every later caller
+// is shown as they are, draw those codes as blanks: one caller cannot reach another's terminal.
+TEST(GameFilesTest, CodesTerminalsActOnInANameNeverReachTheBulletins) {
+  KnownGame game;
+  const std::string name = "Ada\x1b]0;owned\x07 Stone";
+  game.dir.DoorSysFor(name);
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.Answer(1, "BLUE", true);
+  call.Quit(2);
+  call.Finish();
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(name, kToday, 1, "C"));
+  for (const char* bulletin : {"MARBLEQ.BLT", "MARBLEQG.BLT"}) {
+    std::string text = game.dir.Read(bulletin).value_or("");
+    EXPECT_EQ(text.find("\x1b]"), std::string::npos) << bulletin;
+    EXPECT_EQ(text.find('\x07'), std::string::npos) << bulletin;
+    EXPECT_NE(text.find("Ada ]0;"), std::string::npos) << bulletin;
+  }
+  EXPECT_EQ(call.Received().find("\x1b]0;"), std::string::npos) << "shown to the caller as sent";
+}
+
 TEST(GameFilesTest, ADayCountAboveTenTodayIsTheLimit) {
   KnownGame game;
   std::string before = PlayerRecord(kNora, kToday, 12, "CCCCCCIIII");
