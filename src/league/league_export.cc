@@ -108,7 +108,7 @@ void ExportScores(const LeagueConfig& config, machine::Clock& clock, std::ostrea
     }
   }
   std::string said = "exported sequence " + std::to_string(header.sequence) + ": " +
-                     std::to_string(written.rows) + " players" +
+                     Counted(written.rows, "player") +
                      (config.IsHub() ? ", into the hub's own inbound"
                                      : ", attached for " + FormatFtnAddress(config.hub));
   if (written.left_out > 0) {

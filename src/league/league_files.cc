@@ -81,6 +81,10 @@ std::string PacketTime(const machine::DateTime& now) {
          TwoDigits(size % 60);
 }
 
+std::string Counted(uint64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 void LogLine(const machine::DateTime& now, std::string_view text) {
   machine::AppendToFile(
       GamePath(kLeagueLogName),

@@ -45,6 +45,9 @@ uint64_t TakeSequence(const machine::DateTime& now);
 // The time in a packet, with the local offset from UTC.
 std::string PacketTime(const machine::DateTime& now);
 
+// "1 row", "2 rows": a count and its noun.
+std::string Counted(uint64_t count, std::string_view noun);
+
 // Adds a line to LEAGUE.LOG: "mm-dd-yyyy hh:mm:ss <text>".
 void LogLine(const machine::DateTime& now, std::string_view text);
 

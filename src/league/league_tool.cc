@@ -46,7 +46,7 @@ int Run(const std::string& command, machine::Clock& clock, std::ostream& out, st
   if (!config) return kLeagueStopped;
   if (command == "check") {
     out << bulletin::kLeagueConfigName << ": whole, "
-        << (config->IsHub() ? "the hub of " + std::to_string(config->members.size()) + " members"
+        << (config->IsHub() ? "the hub of " + Counted(config->members.size(), "member")
                             : "a member of the hub " + FormatFtnAddress(config->hub))
         << "\n";
     return 0;

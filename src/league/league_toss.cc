@@ -207,7 +207,7 @@ void Toss::Publish(const NewStandings& standings) {
     }
   }
   Say("standings sequence " + std::to_string(standings.header.sequence) + " of " +
-      std::to_string(standings.boards) + " boards, sent to " + std::to_string(sent) + " members");
+      Counted(standings.boards, "board") + ", sent to " + Counted(sent, "member"));
 }
 
 void Toss::Remove(const std::vector<Taken>& taken) {
@@ -215,7 +215,7 @@ void Toss::Remove(const std::vector<Taken>& taken) {
     machine::RemoveFile(one.path);
     Say("tossed " + one.name + ": sequence " + std::to_string(one.header.sequence) + " from " +
         FormatFtnAddress(one.header.from) + " (" + one.header.board + "), " +
-        std::to_string(one.rows) + " rows");
+        Counted(one.rows, "row"));
   }
 }
 
