@@ -118,15 +118,18 @@ const Key* FindKey(std::string_view name) {
   return nullptr;
 }
 
-// The faults of the settings taken together.
-void CheckWhole(const LeagueConfig& c, const std::map<std::string_view, int>& seen,
+// The faults of the settings taken together. Those that hang on the board's role wait for an
+// address and a hub without faults of their own.
+void CheckWhole(const LeagueConfig& c, const std::map<std::string_view, int>& seen, bool role_known,
                 std::vector<SettingFault>& faults) {
+  bool missing = false;
   for (const Key& key : Keys()) {
     if (key.required && !seen.contains(key.name)) {
       faults.push_back({0, "no \"" + std::string(key.name) + "\" setting"});
+      missing = true;
     }
   }
-  if (!faults.empty()) return;
+  if (missing || !role_known) return;
   if (c.IsHub() && c.members.empty()) faults.push_back({0, "the hub names no member"});
   if (!c.IsHub() && seen.contains("member")) {
     faults.push_back({seen.at("member"), "members are named at the hub only, and the hub is " +
@@ -155,6 +158,7 @@ ConfigOutcome ParseLeagueConfig(std::string_view bytes) {
   outcome.faults = split.faults;
   LeagueConfig config;
   std::map<std::string_view, int> seen;  // the line each setting was first given on
+  bool role_known = true;
   for (const Setting& setting : split.settings) {
     const Key* key = FindKey(setting.name);
     if (key == nullptr) {
@@ -170,9 +174,10 @@ ConfigOutcome ParseLeagueConfig(std::string_view bytes) {
     seen.emplace(key->name, setting.line);
     if (Fault fault = key->take(config, setting.value)) {
       outcome.faults.push_back({setting.line, setting.name + ": " + *fault});
+      role_known = role_known && key->name != "address" && key->name != "hub";
     }
   }
-  if (outcome.faults.empty()) CheckWhole(config, seen, outcome.faults);
+  CheckWhole(config, seen, role_known, outcome.faults);
   std::stable_sort(outcome.faults.begin(), outcome.faults.end(),
                    [](const SettingFault& a, const SettingFault& b) { return a.line < b.line; });
   if (!outcome.faults.empty()) return outcome;

@@ -97,6 +97,12 @@ TEST(LeagueConfigTest, EveryFaultWithItsLine) {
       {m + "packets = spool/league\r\n", {"8: packets: \"spool/league\" is no full path"}},
       {m + "member = 21:1/102\r\n",
        {"8: members are named at the hub only, and the hub is 21:1/100"}},
+      {m + "member = 21:1/102\r\ncolour = blue\r\n",
+       {"8: members are named at the hub only, and the hub is 21:1/100",
+        "9: \"colour\" is no league setting"}},
+      {"league = Marble League\r\naddress = 21:1\r\nboard = B\r\nhub = 21:1/100\r\n"
+       "outbound = /o\r\ninbound = /i\r\nmember = 21:1/102\r\n",
+       {"2: address: \"21:1\" is no address zone:net/node or zone:net/node.point"}},
       {m + "unsecure_inbound = /var/spool/ftn/inb/\r\n",
        {"8: the non-secure inbound is the secure inbound: no packet could be trusted"}},
       {"league = Marble League\r\naddress = 21:1/100\r\nboard = Hub\r\nhub = 21:1/100\r\n"
