@@ -190,24 +190,32 @@ void Toss::TossAtMember() {
 
 void Toss::Publish(const NewStandings& standings) {
   machine::AtomicReplace(GamePath(kStandingsName), standings.bytes);
+  std::string sequence = std::to_string(standings.header.sequence);
   std::string name =
       PacketFileName(PacketKind::kStandings, config_.address, standings.header.sequence);
+  // Every member's copy is the one file under another name: the mailer deletes each once sent.
+  std::string packets = PacketsDir(config_);
+  std::string made = packets + "/" + name;
+  machine::MakeDirectories(packets);
+  machine::AtomicReplace(made, standings.bytes);
   size_t sent = 0;
   for (const FtnAddress& member : config_.members) {
     if (member == config_.address) continue;
-    std::string dir = PacketsDir(config_) + "/" + AddressInFileName(member);
+    std::string copy = packets + "/" + AddressInFileName(member) + "/" + name;
     try {
-      machine::MakeDirectories(dir);
-      machine::AtomicReplace(dir + "/" + name, standings.bytes);
-      AttachFile(config_, member, dir + "/" + name, clock_);
+      machine::MakeDirectories(packets + "/" + AddressInFileName(member));
+      machine::RemoveFile(copy);  // left by a toss that ended before it attached it
+      machine::LinkOrCopy(made, copy);
+      AttachFile(config_, member, copy, clock_);
       ++sent;
     } catch (const machine::Failure& failure) {
-      Say("standings sequence " + std::to_string(standings.header.sequence) + " not sent to " +
-          FormatFtnAddress(member) + ": " + failure.what());
+      Say("standings sequence " + sequence + " not sent to " + FormatFtnAddress(member) + ": " +
+          failure.what());
     }
   }
-  Say("standings sequence " + std::to_string(standings.header.sequence) + " of " +
-      Counted(standings.boards, "board") + ", sent to " + Counted(sent, "member"));
+  machine::RemoveFile(made);
+  Say("standings sequence " + sequence + " of " + Counted(standings.boards, "board") +
+      ", sent to " + Counted(sent, "member"));
 }
 
 void Toss::Remove(const std::vector<Taken>& taken) {

@@ -104,6 +104,16 @@ std::string MoveAside(const std::string& path, const std::string& dir) {
   return target;
 }
 
+void LinkOrCopy(const std::string& existing, const std::string& path) {
+  if (link(existing.c_str(), path.c_str()) == 0) return;
+  if (errno != EXDEV && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+    ThrowFileFailure(errno, "cannot link", path);
+  }
+  std::optional<std::string> bytes = ReadFileBytes(existing);
+  if (!bytes) ThrowFileFailure(ENOENT, "cannot find", existing);
+  if (!CreateExclusive(path, *bytes)) ThrowFileFailure(EEXIST, "cannot copy to", path);
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);

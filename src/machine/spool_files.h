@@ -18,6 +18,10 @@ bool CreateExclusive(const std::string& path, std::string_view contents);
 // taken: nothing there is ever replaced. Into another file system the file is copied and flushed
 // before the original goes. Gives the new path.
 std::string MoveAside(const std::string& path, const std::string& dir);
+// Gives the file `existing` a second name, `path`, which nothing may have yet: a hard link, or a
+// copy where the file system has none. Nothing is flushed: a name lost in a crash is only a file
+// the mailer does not find.
+void LinkOrCopy(const std::string& existing, const std::string& path);
 // The path from the root, for a name relative to the current directory.
 std::string AbsolutePath(const std::string& path);
 
