@@ -77,6 +77,17 @@ TEST(SpoolFilesTest, MovesAsideIntoAnotherFileSystemByACopy) {
   std::filesystem::remove_all(other);
 }
 
+TEST(SpoolFilesTest, ASecondNameForAFileThatKeepsItsBytes) {
+  ScratchDir dir;
+  WriteFile(dir / "made.mql", "standings");
+  LinkOrCopy(dir / "made.mql", dir / "copy.mql");
+  std::filesystem::remove(dir / "made.mql");
+  EXPECT_EQ(ReadFile(dir / "copy.mql"), "standings") << "the mailer deletes one name only";
+  WriteFile(dir / "made.mql", "newer");
+  EXPECT_THROW(LinkOrCopy(dir / "made.mql", dir / "copy.mql"), Failure) << "never replaced";
+  EXPECT_EQ(ReadFile(dir / "copy.mql"), "standings");
+}
+
 TEST(SpoolFilesTest, FullPaths) {
   ScratchDir dir;
   testing::CurrentDir here(dir.path());
