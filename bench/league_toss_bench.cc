@@ -52,8 +52,8 @@ struct Hub {
     std::ofstream(root / "game/MARBLEQ.DAT", std::ios::binary) << kQuestions;
     std::ofstream config(root / "game/LEAGUE.CFG", std::ios::binary);
     config << "league = Marble League\r\naddress = 21:1/0\r\nboard = Bench Hub\r\nhub = 21:1/0\r\n"
-           << "outbound = " << (root / "outbound").string() << "\r\ninbound = "
-           << (root / "inbound").string() << "\r\n";
+           << "outbound = " << (root / "outbound").string()
+           << "\r\ninbound = " << (root / "inbound").string() << "\r\n";
     for (int n = 0; n < boards; ++n) {
       config << "member = " << mq::league::FormatFtnAddress(Member(n)) << "\r\n";
     }
@@ -65,11 +65,16 @@ struct Hub {
     std::string questions = mq::league::Sha256Hex(kQuestions);
     for (int n = 0; n < boards; ++n) {
       std::ofstream out(root / "inbound" / ("m" + std::to_string(n) + ".mql"), std::ios::binary);
-      mq::league::PacketHeader header{mq::league::PacketKind::kScores, "Marble League", Member(n),
-                                      "Board " + std::to_string(n), sequence,
-                                      "2026-12-21T10:30:00+01:00", questions};
-      mq::league::PacketWriter writer(
-          header, [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+      mq::league::PacketHeader header{mq::league::PacketKind::kScores,
+                                      "Marble League",
+                                      Member(n),
+                                      "Board " + std::to_string(n),
+                                      sequence,
+                                      "2026-12-21T10:30:00+01:00",
+                                      questions};
+      mq::league::PacketWriter writer(header, [&out](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      });
       for (int p = 0; p < players; ++p) {
         mq::league::PacketRow row;
         row.name = "Player " + std::to_string(p) + " of board " + std::to_string(n);

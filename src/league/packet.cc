@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kWritePiece = 64 * 1024;
 constexpr std::string_view kChecksumKey = "crc32";
+constexpr std::string_view kChecksumStart = "crc32 ";  // the key and its blank
 constexpr size_t kSequenceDigits = 18;
 
 using Fault = std::optional<std::string>;
@@ -222,7 +223,7 @@ void PacketReader::TakeLine(std::string_view line_with_end) {
   ++line_number_;
   std::string_view line = line_with_end.substr(0, line_with_end.size() - 1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  bool checksum_line = line.starts_with(std::string(kChecksumKey) + " ");
+  bool checksum_line = line.starts_with(kChecksumStart);
   if (checksum_line && mode_ != Mode::kFirstLine) {
     if (mode_ == Mode::kHeader || mode_ == Mode::kRows) {
       BadLine("line " + std::to_string(line_number_) + ": the checksum line before the end line");
@@ -316,7 +317,7 @@ Fault PacketReader::EndLine(const std::vector<std::string_view>& words) {
 }
 
 void PacketReader::ChecksumLine(std::string_view line) {
-  std::string_view value = line.substr(kChecksumKey.size() + 1);
+  std::string_view value = line.substr(kChecksumStart.size());
   if (!IsLowerHex(value, 8) || Hex8(crc_.value()) != value) return End(PacketFault::kBadChecksum);
   checksum_ = crc_.value();
   if (mode_ == Mode::kSkipping) return End(PacketFault::kBadLine, pending_bad_line_);
