@@ -1,17 +1,20 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
 #   bin/marbleq                     the door
 #   bin/marbleq-questions           the question-file tool
+#   bin/marbleq-league              the league across boards
 #   share/marbleq/sample/           a ready game directory to copy (and sample drop files)
-#   share/doc/marbleq/              README.md, sysop.md and questions.md
-#   share/man/man6/marbleq.6        the manual page
-install(TARGETS marbleq marbleq-questions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+#   share/doc/marbleq/              README.md, sysop.md, questions.md and league.md
+#   share/man/man6/marbleq.6        the manual pages, and marbleq-league.6
+install(TARGETS marbleq marbleq-questions marbleq-league RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sample/ DESTINATION ${CMAKE_INSTALL_DATADIR}/marbleq/sample
         PATTERN .gitattributes EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sysop.md
-              ${PROJECT_SOURCE_DIR}/docs/questions.md
+              ${PROJECT_SOURCE_DIR}/docs/questions.md ${PROJECT_SOURCE_DIR}/docs/league.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(${PROJECT_SOURCE_DIR}/docs/marbleq.6.in ${PROJECT_BINARY_DIR}/marbleq.6 @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/marbleq.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+configure_file(${PROJECT_SOURCE_DIR}/docs/marbleq-league.6.in ${PROJECT_BINARY_DIR}/marbleq-league.6 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/marbleq-league.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The package is made only of the top-level project: a parent project packages itself.
 if(NOT CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)

@@ -47,13 +47,16 @@ TEST(PackageTest, InstalledPackagePlaysALocalGame) {
   const std::string program = usr + "/bin/marbleq";
   ASSERT_TRUE(Executable(program));
   EXPECT_TRUE(Executable(usr + "/bin/marbleq-questions"));
+  EXPECT_TRUE(Executable(usr + "/bin/marbleq-league"));
   for (const char* file :
        {"share/man/man6/marbleq.6", "share/doc/marbleq/sysop.md", "share/doc/marbleq/README.md",
         "share/doc/marbleq/questions.md", "share/marbleq/sample/MARBLEQ.CFG",
-        "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
+        "share/marbleq/sample/dropfiles/DOOR.SYS", "share/man/man6/marbleq-league.6",
+        "share/doc/marbleq/league.md"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(usr + "/" + file)) << file;
   }
   EXPECT_EQ(Capture({program, "--version"}), "marbleq " MQ_VERSION "\n");
+  EXPECT_EQ(Capture({usr + "/bin/marbleq-league", "--version"}), "marbleq-league " MQ_VERSION "\n");
   std::string manual = ReadFile(usr + "/share/man/man6/marbleq.6").value_or("");
   EXPECT_EQ(manual.rfind(".TH MARBLEQ 6 ", 0), 0u) << "a manual page of section 6";
   EXPECT_NE(manual.find("\"marbleq " MQ_VERSION "\""), std::string::npos) << "of this version";
