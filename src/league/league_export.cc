@@ -20,9 +20,6 @@ namespace mq::league {
 
 namespace {
 
-constexpr int kGameLockSeconds = 30;
-constexpr int kLeagueLockSeconds = 60;
-
 struct Written {
   uint64_t rows = 0;
   uint64_t left_out = 0;
@@ -60,14 +57,9 @@ Written WriteRows(PacketWriter& writer, int question_count) {
 // The packet at `path`, made from the game's files under the game's lock.
 Written WritePacket(PacketHeader header, const std::string& path, machine::Clock& clock) {
   machine::FileLock lock(bulletin::GameLockPath(), {clock, {}, kGameLockSeconds});
-  std::optional<std::string> questions =
-      machine::ReadFileBytes(machine::ResolveDosPath(game::kQuestionFileName));
-  if (!questions) {
-    throw machine::Failure(machine::err::kFileNotFound, 0,
-                           std::string(game::kQuestionFileName) + " not found");
-  }
-  header.questions = Sha256Hex(*questions);
-  int count = game::QuestionFile(*questions).ReadCount();
+  std::string questions = ReadQuestionFile();
+  header.questions = Sha256Hex(questions);
+  int count = game::QuestionFile(questions).ReadCount();
   machine::FileReplacer out(path);
   PacketWriter writer(header, [&out](std::string_view bytes) { out.Write(bytes); });
   Written written = WriteRows(writer, count);

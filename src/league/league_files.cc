@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "game/question_file.h"
 #include "league/packet_fields.h"
 #include "machine/dos_files.h"
 #include "machine/dos_path.h"
@@ -32,6 +33,15 @@ uint64_t StampOf(const machine::DateTime& t) {
 
 std::string GamePath(std::string_view name) {
   return machine::ResolveDosPath(name);
+}
+
+std::string ReadQuestionFile() {
+  std::optional<std::string> bytes = machine::ReadFileBytes(GamePath(game::kQuestionFileName));
+  if (!bytes) {
+    throw machine::Failure(machine::err::kFileNotFound, 0,
+                           std::string(game::kQuestionFileName) + " not found");
+  }
+  return *bytes;
 }
 
 std::string PacketsDir(const LeagueConfig& config) {

@@ -27,8 +27,15 @@ inline constexpr char kSequenceName[] = "LEAGUE.SEQ";
 inline constexpr char kHeldName[] = "LEAGUE.DAT";
 inline constexpr char kStandingsName[] = "LEAGUE.TOP";
 
+// Seconds a run waits for the game's lock (a call on another node) and for the league's own.
+inline constexpr int kGameLockSeconds = 30;
+inline constexpr int kLeagueLockSeconds = 60;
+
 // The host path of one of the league's files in the game directory.
 std::string GamePath(std::string_view name);
+// MARBLEQ.DAT's bytes; Failure(err::kFileNotFound) when there is none. The caller holds the
+// game's lock.
+std::string ReadQuestionFile();
 // Where packets wait for the mailer, and where refused ones go: full paths.
 std::string PacketsDir(const LeagueConfig& config);
 std::string RefusedDir(const LeagueConfig& config);

@@ -6,7 +6,6 @@
 
 #include "bulletin/bulletin_text.h"
 #include "bulletin/top_ten.h"
-#include "game/question_file.h"
 #include "league/hub_standings.h"
 #include "league/league_files.h"
 #include "league/league_rows.h"
@@ -23,9 +22,6 @@ namespace mq::league {
 
 namespace {
 
-constexpr int kGameLockSeconds = 30;
-constexpr int kLeagueLockSeconds = 60;
-
 // A packet found whole and judged fit to take.
 struct Taken {
   std::string path;
@@ -37,13 +33,7 @@ struct Taken {
 // The fingerprint of this board's question file, read under the game's lock.
 std::string OwnQuestions(machine::Clock& clock) {
   machine::FileLock lock(bulletin::GameLockPath(), {clock, {}, kGameLockSeconds});
-  std::optional<std::string> bytes =
-      machine::ReadFileBytes(machine::ResolveDosPath(game::kQuestionFileName));
-  if (!bytes) {
-    throw machine::Failure(machine::err::kFileNotFound, 0,
-                           std::string(game::kQuestionFileName) + " not found");
-  }
-  return Sha256Hex(*bytes);
+  return Sha256Hex(ReadQuestionFile());
 }
 
 // The standings packet LEAGUE.DAT ends with, as made.
@@ -129,6 +119,11 @@ std::vector<Taken> Toss::Judged(const std::function<uint64_t(const FtnAddress&)>
     if (std::optional<std::string> reason =
             RefusalOf(header, config_, questions_, held(header.from))) {
       Refuse(path, *reason);
+      continue;
+    }
+    auto same = newest.find(header.from);
+    if (same != newest.end() && same->second.header.sequence == header.sequence) {
+      Refuse(path, ReplayRefusal(header, header.sequence));  // the same packet twice
       continue;
     }
     Taken one{path, name, header, reader.rows()};

@@ -39,11 +39,13 @@ std::optional<std::string> RefusalOf(const PacketHeader& header, const LeagueCon
     return "asks another question file (fingerprint " + header.questions.substr(0, 16) +
            "..., this board's " + std::string(questions.substr(0, 16)) + "...)";
   }
-  if (header.sequence <= held) {
-    return "sequence " + std::to_string(header.sequence) + " from " + from +
-           " is not newer than the " + std::to_string(held) + " held: a replay or a duplicate";
-  }
+  if (header.sequence <= held) return ReplayRefusal(header, held);
   return std::nullopt;
+}
+
+std::string ReplayRefusal(const PacketHeader& header, uint64_t held) {
+  return "sequence " + std::to_string(header.sequence) + " from " + FormatFtnAddress(header.from) +
+         " is not newer than the " + std::to_string(held) + " held: a replay or a duplicate";
 }
 
 machine::DateTime DateTimeOfPacketTime(std::string_view time) {

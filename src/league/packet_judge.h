@@ -17,6 +17,9 @@ namespace mq::league {
 std::optional<std::string> RefusalOf(const PacketHeader& header, const LeagueConfig& config,
                                      std::string_view questions, uint64_t held);
 
+// The reason to refuse a packet whose sequence is not above `held`: a replay or a duplicate.
+std::string ReplayRefusal(const PacketHeader& header, uint64_t held);
+
 // The reason for a packet found in the non-secure inbound.
 inline constexpr char kUnsecureRefusal[] =
     "found in the non-secure inbound: only a session with the link's password is trusted";

@@ -37,15 +37,6 @@ std::string FreeNameIn(const std::string& dir, const std::string& name) {
   return candidate;
 }
 
-void CopyFlushed(const std::string& from, const std::string& to) {
-  std::optional<FileReader> source = FileReader::Open(from);
-  if (!source) ThrowFileFailure(ENOENT, "cannot find", from);
-  FileReplacer copy(to);
-  constexpr size_t kPiece = 256 * 1024;
-  for (std::string piece; source->ReadInto(piece, kPiece); piece.clear()) copy.Write(piece);
-  copy.Commit();
-}
-
 }  // namespace
 
 std::vector<std::string> ListFiles(const std::string& dir) {
@@ -99,7 +90,7 @@ std::string MoveAside(const std::string& path, const std::string& dir) {
   std::string target = FreeNameIn(dir, BaseNameOf(path));
   if (rename(path.c_str(), target.c_str()) == 0) return target;
   if (errno != EXDEV) ThrowFileFailure(errno, "cannot move aside", path);
-  CopyFlushed(path, target);
+  ReplaceWithSameFile(path, target);  // a copy, flushed before the original goes
   RemoveFile(path);
   return target;
 }

@@ -120,6 +120,19 @@ TEST(LeagueTossTest, ANewerPacketReplacesItsBoardsRowsAndTheOthersStayAsTheyCame
   EXPECT_EQ(boards[1].sequence, 5u);
 }
 
+TEST(LeagueTossTest, TheSamePacketTwiceInOneTossIsADuplicate) {
+  LeagueBoard hub;
+  std::string quartz = hub.Scores(kQuartz, 5, {{4, 3}});
+  hub.Deliver("a.mql", quartz);
+  hub.Deliver("b.mql", quartz);
+  std::vector<std::string> said = Lines(Toss(hub));
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], "refused b.mql: sequence 5 from 21:1/101 is not newer than the 5 held: a "
+                     "replay or a duplicate; moved to " + hub.game / "LEAGUE.BAD/b.mql");
+  EXPECT_EQ(said[1], "tossed a.mql: sequence 5 from 21:1/101 (Board 101), 1 row");
+  EXPECT_EQ(testing::ReadFile(hub.game / "LEAGUE.BAD/b.mql"), quartz);
+}
+
 TEST(LeagueTossTest, DamagedStandingsAreNeverWrittenOver) {
   struct Case {
     const char* name;
