@@ -27,9 +27,7 @@ struct Written {
 
 // A name and date a packet carries as they stand.
 bool Travels(const PacketRow& row) {
-  auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-  return !row.name.empty() && row.name.size() <= kLongestPlayerName &&
-         std::none_of(row.name.begin(), row.name.end(), control) && IsGameDate(row.last_played);
+  return IsPlayerName(row.name) && IsGameDate(row.last_played);
 }
 
 // The rows of the player file, each name once, into `writer`.

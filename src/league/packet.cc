@@ -94,10 +94,7 @@ Fault TakePlayerName(std::string& into, std::string_view word) {
   if (text->empty() || text->size() > kLongestPlayerName) {
     return "a player's name of " + std::to_string(text->size()) + " bytes (1 to 60 fit)";
   }
-  auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-  if (std::any_of(text->begin(), text->end(), control)) {
-    return "the name " + QuotedText(*text) + " holds a control character";
-  }
+  if (!IsPlayerName(*text)) return "the name " + QuotedText(*text) + " holds a control character";
   into = std::move(*text);
   return std::nullopt;
 }
@@ -126,6 +123,12 @@ Fault CheckTally(const PacketRow& row) {
 }
 
 }  // namespace
+
+bool IsPlayerName(std::string_view name) {
+  auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  return !name.empty() && name.size() <= kLongestPlayerName &&
+         std::none_of(name.begin(), name.end(), control);
+}
 
 PacketWriter::PacketWriter(const PacketHeader& header, Sink sink)
     : kind_(header.kind), sink_(std::move(sink)) {

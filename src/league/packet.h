@@ -61,6 +61,9 @@ struct PacketRow {
   std::string board;
 };
 
+// 1 to 60 bytes without a control character: a name a packet carries.
+bool IsPlayerName(std::string_view name);
+
 // Writes a packet a line at a time to `sink`, in pieces.
 class PacketWriter {
  public:

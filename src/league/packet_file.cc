@@ -11,7 +11,10 @@ constexpr size_t kReadPiece = 64 * 1024;
 PacketReader ReadPacketFile(const std::string& path, PacketReader::RowSink rows) {
   PacketReader reader(std::move(rows));
   std::optional<machine::FileReader> file = machine::FileReader::Open(path);
-  for (std::string piece; file && file->ReadInto(piece, kReadPiece); piece.clear()) {
+  // A packet refused early is read no further; a whole one is read on, to see what follows.
+  for (std::string piece;
+       file && (!reader.over() || reader.whole()) && file->ReadInto(piece, kReadPiece);
+       piece.clear()) {
     reader.Feed(piece);
   }
   reader.Finish();

@@ -127,8 +127,10 @@ TEST(LeagueTossTest, TheSamePacketTwiceInOneTossIsADuplicate) {
   hub.Deliver("b.mql", quartz);
   std::vector<std::string> said = Lines(Toss(hub));
   ASSERT_EQ(said.size(), 3u);
-  EXPECT_EQ(said[0], "refused b.mql: sequence 5 from 21:1/101 is not newer than the 5 held: a "
-                     "replay or a duplicate; moved to " + hub.game / "LEAGUE.BAD/b.mql");
+  EXPECT_EQ(said[0],
+            "refused b.mql: sequence 5 from 21:1/101 is not newer than the 5 held: a "
+            "replay or a duplicate; moved to " +
+                hub.game / "LEAGUE.BAD/b.mql");
   EXPECT_EQ(said[1], "tossed a.mql: sequence 5 from 21:1/101 (Board 101), 1 row");
   EXPECT_EQ(testing::ReadFile(hub.game / "LEAGUE.BAD/b.mql"), quartz);
 }

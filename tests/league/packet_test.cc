@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "league/packet_file.h"
+#include "support/scratch_dir.h"
+
 #include <string>
 #include <vector>
 
@@ -274,6 +277,34 @@ TEST(PacketTest, PacketsInTurnAreReadOneAtATime) {
   EXPECT_EQ(two.Feed(std::string_view(both).substr(first.size())), second.size());
   EXPECT_TRUE(two.whole());
   EXPECT_EQ(two.header().kind, PacketKind::kStandings);
+}
+
+TEST(PacketTest, PacketFilesReadAPieceAtATime) {
+  testing::ScratchDir dir;
+  std::vector<PacketRow> rows(6000, Row("Nora Glassby", 3, 1, 33));
+  std::string big = Written(Header(), rows);
+  ASSERT_GT(big.size(), 200000u) << "several pieces";
+  struct Case {
+    std::string bytes;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {big, "whole"},
+      {big + "\r\n", "line 6011: bytes after the checksum line"},
+      {std::string(300000, 'x'), "not a league packet"},
+      {big.substr(0, 150000), "cut short: the bytes end before the checksum line"},
+  };
+  for (const Case& c : cases) {
+    testing::WriteFile(dir / "p.mql", c.bytes);
+    size_t seen = 0;
+    PacketReader reader = ReadPacketFile(dir / "p.mql", [&seen](const PacketRow&) { ++seen; });
+    EXPECT_EQ(FaultText(reader), c.detail);
+    if (reader.whole()) {
+      EXPECT_EQ(seen, rows.size());
+    }
+  }
+  EXPECT_EQ(FaultText(ReadPacketFile(dir / "missing.mql")),
+            "cut short: the bytes end before the checksum line");
 }
 
 }  // namespace
