@@ -1,16 +1,18 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
 #   bin/marbleq, bin/marbleq-questions  the door and the question-file tool
+#   bin/marbleq-league                  the league across boards
 #   share/marbleq/sample/               a ready game directory to copy (and sample drop files)
-#   share/doc/marbleq/                  README.md, sysop.md, questions.md, copyright, changelog.gz
+#   share/doc/marbleq/                  README.md, sysop.md, questions.md, league.md,
+#                                       copyright, changelog.gz
 #   share/man/man6/<page>.6.gz          a manual page from each docs/<page>.6.in
 # The programs stay in bin/ and the package in section misc: boards, service managers and sudo
 # start the door by a path in /usr/bin (sudo's and root's PATH have no /usr/games), and the
 # package holds the sysop's tools beside it. The pages are in section 6, the section of games.
-install(TARGETS marbleq marbleq-questions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS marbleq marbleq-questions marbleq-league RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sample/ DESTINATION ${CMAKE_INSTALL_DATADIR}/marbleq/sample
         PATTERN .gitattributes EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sysop.md
-              ${PROJECT_SOURCE_DIR}/docs/questions.md
+              ${PROJECT_SOURCE_DIR}/docs/questions.md ${PROJECT_SOURCE_DIR}/docs/league.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(MQ_PACKAGE_MAINTAINER "Marble Quiz maintainers <marbleq@example.org>"

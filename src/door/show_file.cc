@@ -40,15 +40,20 @@ void SendPieces(DoorContext& ctx, const std::string& bytes) {
   }
 }
 
+// The bulletin's first 14 lines, each in its colour.
+void DisplayBulletin(DoorContext& ctx, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < kBulletinColours.size(); ++i) {
+    Display(ctx, lines[i], kBulletinColours[i], {.NewLine = 1});
+  }
+}
+
 void ShowBulletin(DoorContext& ctx) {
   std::string bytes = ReadShownFile(ctx.BulletinName);
   std::vector<std::string> lines = machine::SplitTextLines(bytes);
   if (lines.size() < kBulletinColours.size()) {
     throw machine::Failure(machine::err::kInputPastEnd, 0, "the bulletin has fewer than 14 lines");
   }
-  for (size_t i = 0; i < kBulletinColours.size(); ++i) {
-    Display(ctx, lines[i], kBulletinColours[i], {.NewLine = 1});
-  }
+  DisplayBulletin(ctx, lines);
 }
 
 }  // namespace
@@ -109,6 +114,20 @@ void TopTenPrompt(DoorContext& ctx, std::string_view Ask) {
   }
   ClearScreen(ctx, kBlack);
   machine::AtLocation(machine::location::kShowFile, [&] { ShowBulletin(ctx); });
+  PressEnter(ctx);
+}
+
+void LeagueTopTenPrompt(DoorContext& ctx, const std::string& BulletinPath) {
+  std::optional<std::string> bytes;
+  try {
+    bytes = machine::ReadFileBytes(machine::ResolveDosPath(BulletinPath));
+  } catch (const machine::Failure&) {
+    return;
+  }
+  std::vector<std::string> lines = machine::SplitTextLines(bytes.value_or(""));
+  if (lines.size() < kBulletinColours.size()) return;
+  ClearScreen(ctx, kBlack);
+  DisplayBulletin(ctx, lines);
   PressEnter(ctx);
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bulletin/league_settings.h"
 #include "bulletin/top_ten.h"
 #include "door/carrier_watch.h"
 #include "door/door_exit.h"
@@ -112,6 +113,10 @@ int16_t PlayTheGame(door::DoorContext& ctx, const machine::LockWait& wait) {
     }
   });
   door::TopTenPrompt(ctx, "N");
+  // A board in a league across boards may show the league's top ten after its own.
+  if (std::optional<std::string> league = bulletin::LeagueBulletinToShow()) {
+    door::LeagueTopTenPrompt(ctx, *league);
+  }
   door::ClearScreen(ctx, kBlack);
   door::DoorExit(ctx, "Y");
 }

@@ -200,3 +200,47 @@ TEST(TopTenPromptTest, DamagedDataFileIsDeletedAndReported) {
 
 }  // namespace
 }  // namespace mq::door
+
+namespace mq::door {
+namespace {
+
+// A bulletin of 14 lines, as the top-ten routines write one.
+std::string FourteenLines() {
+  std::string bytes;
+  for (int n = 1; n <= 14; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+  return bytes;
+}
+
+TEST(LeagueTopTenPromptTest, ShowsTheLeaguesBulletinAsTheTopTenBulletinIsShown) {
+  std::string board_own;
+  {
+    ShownFileCall call;
+    testing::WriteFile(call.dir / "MARBLEQ.BUL", "OWN.BLT\r\n" + std::string(100, 'x') + "\r\n");
+    testing::WriteFile(call.dir / "OWN.BLT", FourteenLines());
+    call.h.line.input = "\r";
+    TopTenPrompt(call.h.ctx, "N");
+    board_own = call.h.Sent();
+  }
+  ShownFileCall call;
+  std::filesystem::create_directory(call.dir / "BLT");
+  testing::WriteFile(call.dir / "BLT/LEAGUE.TXT", FourteenLines());
+  call.h.line.input = "\r";
+  LeagueTopTenPrompt(call.h.ctx, "blt\\league.txt");
+  // The top-ten prompt clears the screen once more before it reads its data file.
+  std::string clear = call.h.Sent().substr(0, call.h.Sent().find("\x1b[2J") + 4);
+  EXPECT_EQ(clear + call.h.Sent(), board_own);
+}
+
+TEST(LeagueTopTenPromptTest, ABulletinThatIsMissingOrShortIsNotShown) {
+  ShownFileCall call;
+  LeagueTopTenPrompt(call.h.ctx, "LEAGUE.BLT");
+  std::string thirteen = FourteenLines();
+  testing::WriteFile(call.dir / "LEAGUE.BLT", thirteen.substr(0, thirteen.rfind("line 14")));
+  LeagueTopTenPrompt(call.h.ctx, "LEAGUE.BLT");
+  std::filesystem::create_directory(call.dir / "DIR.BLT");
+  LeagueTopTenPrompt(call.h.ctx, "DIR.BLT");
+  EXPECT_EQ(call.h.Sent(), "");
+}
+
+}  // namespace
+}  // namespace mq::door

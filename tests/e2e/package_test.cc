@@ -135,13 +135,17 @@ TEST_F(PackageTest, InstalledPackagePlaysALocalGame) {
   const std::string program = usr_ + "/bin/marbleq";
   ASSERT_TRUE(Executable(program));
   EXPECT_TRUE(Executable(usr_ + "/bin/marbleq-questions"));
+  EXPECT_TRUE(Executable(usr_ + "/bin/marbleq-league"));
   for (const char* file : {"share/doc/marbleq/sysop.md", "share/doc/marbleq/README.md",
-                           "share/doc/marbleq/questions.md", "share/doc/marbleq/copyright",
+                           "share/doc/marbleq/questions.md", "share/doc/marbleq/league.md",
+                           "share/doc/marbleq/copyright",
                            "share/doc/marbleq/changelog.gz", "share/marbleq/sample/MARBLEQ.CFG",
                            "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(usr_ + "/" + file)) << file;
   }
   EXPECT_EQ(Capture({program, "--version"}), "marbleq " MQ_VERSION "\n");
+  EXPECT_EQ(Capture({usr_ + "/bin/marbleq-league", "--version"}),
+            "marbleq-league " MQ_VERSION "\n");
   EXPECT_EQ(Capture({"gzip", "-dc", usr_ + "/share/doc/marbleq/changelog.gz"})
                 .rfind("marbleq (" MQ_VERSION ") ", 0),
             0u)
