@@ -136,11 +136,11 @@ TEST_F(PackageTest, InstalledPackagePlaysALocalGame) {
   ASSERT_TRUE(Executable(program));
   EXPECT_TRUE(Executable(usr_ + "/bin/marbleq-questions"));
   EXPECT_TRUE(Executable(usr_ + "/bin/marbleq-league"));
-  for (const char* file : {"share/doc/marbleq/sysop.md", "share/doc/marbleq/README.md",
-                           "share/doc/marbleq/questions.md", "share/doc/marbleq/league.md",
-                           "share/doc/marbleq/copyright",
-                           "share/doc/marbleq/changelog.gz", "share/marbleq/sample/MARBLEQ.CFG",
-                           "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
+  for (const char* file :
+       {"share/doc/marbleq/sysop.md", "share/doc/marbleq/README.md",
+        "share/doc/marbleq/questions.md", "share/doc/marbleq/league.md",
+        "share/doc/marbleq/copyright", "share/doc/marbleq/changelog.gz",
+        "share/marbleq/sample/MARBLEQ.CFG", "share/marbleq/sample/dropfiles/DOOR.SYS"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(usr_ + "/" + file)) << file;
   }
   EXPECT_EQ(Capture({program, "--version"}), "marbleq " MQ_VERSION "\n");
