@@ -23,6 +23,12 @@ constexpr char kCtrlZ = 26;
   throw Failure(err::kInputPastEnd, 0, kName + " is cut short: " + what);
 }
 
+[[noreturn]] void ThrowCtrlZInside(int64_t offset) {
+  throw Failure(
+      err::kInputPastEnd, 0,
+      kName + " is damaged: a Ctrl-Z before its end, at offset " + std::to_string(offset));
+}
+
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -103,6 +109,8 @@ class RecordParser {
   }
 
   bool ran_out() const { return reader_.ran_out(); }
+  // True when no item is left in the piece.
+  bool AtEnd() { return reader_.AtEnd(); }
   // The bytes of the piece up to the start of the next record.
   size_t consumed() const { return reader_.position(); }
   // The bytes of the record read last when they are what AppendPlayerRecord writes for it with
@@ -267,9 +275,12 @@ bool PlayerFileReader::Next(PlayerRecord& record) {
     if (parser_) {
       start_ = parser_->consumed();
       try {
-        bool read = parser_->Read(record, status_hint_);
+        bool read = parser_->Read(record, statuses_before_.value_or(0));
+        // The last record is the one that nothing but blanks follows; looking may run out too.
+        bool last = read && parser_->AtEnd();
         if (!parser_->ran_out()) {
-          if (read) status_hint_ = record.Statuses.size();
+          if (last) CheckLastRecord(record);
+          if (read) statuses_before_ = record.Statuses.size();
           written_form_ = read ? parser_->written_form() : std::string_view();
           return read;
         }
@@ -282,27 +293,46 @@ bool PlayerFileReader::Next(PlayerRecord& record) {
   }
 }
 
+// A record cut at a line end among its statuses reads as a whole record with fewer of them; only
+// the last record of a file can be cut so. Records written while the question file had fewer
+// questions have fewer statuses too, but as many as the records of that time before them.
+void PlayerFileReader::CheckLastRecord(const PlayerRecord& record) const {
+  size_t statuses = record.Statuses.size();
+  if (statuses >= question_count_ || (statuses_before_ && statuses >= *statuses_before_)) return;
+  ThrowCutShort("the record of " + Quoted(record.Name) + " ends after " + std::to_string(statuses) +
+                " of " + std::to_string(question_count_) + " statuses");
+}
+
 // The bytes before the record being read go; a record longer than a piece gets as many bytes
-// again as it has, so that it is read again only a few times however long it is.
+// again as it has, so that it is read again only a few times however long it is. A Ctrl-Z ends
+// the file only as its last byte: a byte after one is damage, found when the reading comes to it
+// (wherever the pieces end).
 void PlayerFileReader::ReadMore() {
+  if (bytes_after_ctrl_z_) ThrowCtrlZInside(*ctrl_z_offset_);
   window_.erase(0, start_);
+  window_offset_ += static_cast<int64_t>(start_);
   start_ = 0;
   size_t before = window_.size();
   at_end_ = !source_(window_, std::max(kPiece, before));
+  if (ctrl_z_offset_ && !at_end_) ThrowCtrlZInside(*ctrl_z_offset_);
   size_t ctrl_z = window_.find(kCtrlZ, before);
   if (ctrl_z != std::string::npos) {
+    ctrl_z_offset_ = window_offset_ + static_cast<int64_t>(ctrl_z);
+    bytes_after_ctrl_z_ = ctrl_z + 1 < window_.size();
     window_.resize(ctrl_z);
-    at_end_ = true;
   }
   largest_window_ = std::max(largest_window_, window_.capacity());
-  parser_ = std::make_unique<RecordParser>(window_, !at_end_);
+  // The reading runs out at a Ctrl-Z that is not known to end the file.
+  parser_ = std::make_unique<RecordParser>(window_, !at_end_ || bytes_after_ctrl_z_);
 }
 
-PlayerFileReader::PlayerFileReader(PlayerFileSource source) : source_(std::move(source)) {}
+PlayerFileReader::PlayerFileReader(PlayerFileSource source, int question_count)
+    : source_(std::move(source)),
+      question_count_(static_cast<size_t>(std::max(question_count, 0))) {}
 PlayerFileReader::~PlayerFileReader() = default;
 
-std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes) {
-  PlayerFileReader reader(BytesSource(bytes));
+std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes, int question_count) {
+  PlayerFileReader reader(BytesSource(bytes), question_count);
   std::vector<PlayerRecord> records;
   PlayerRecord record;
   while (reader.Next(record)) records.push_back(record);

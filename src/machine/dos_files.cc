@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "machine/failure.h"
+#include "machine/file_copy.h"
 #include "machine/file_errors.h"
 #include "machine/text.h"
 
@@ -201,14 +202,37 @@ FileReplacer::~FileReplacer() {
   unlink(temp_path_.c_str());
 }
 
-// Each piece starts on its way to the disk at once, so that the flush at the end waits little.
 void FileReplacer::Write(std::string_view bytes) {
+  CopyPending();
   if (int error = WriteAll(fd_, bytes)) Fail(error);
-  sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
-  written_ += static_cast<int64_t>(bytes.size());
+}
+
+void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t length) {
+  // The pieces of a copy are large enough that the calls cost nothing beside the bytes.
+  constexpr int64_t kCopyPiece = 64 << 20;
+  if (copy_length_ > 0 && (copy_from_ != &from || copy_offset_ + copy_length_ != offset)) {
+    CopyPending();
+  }
+  if (copy_length_ == 0) {
+    copy_from_ = &from;
+    copy_offset_ = offset;
+  }
+  copy_length_ += length;
+  if (copy_length_ >= kCopyPiece) CopyPending();
+}
+
+void FileReplacer::CopyPending() {
+  if (copy_length_ == 0) return;
+  int error = CopyFileBytes(copy_from_->fd_, copy_offset_, fd_, copy_length_, kernel_refused_);
+  copy_length_ = 0;
+  if (error == kSourceEnded) {
+    throw Failure(err::kInputPastEnd, 0, copy_from_->path_ + " ended while it was copied");
+  }
+  if (error != 0) Fail(error);
 }
 
 void FileReplacer::Commit() {
+  CopyPending();
   int error = fsync(fd_) != 0 ? errno : 0;
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;

@@ -50,6 +50,7 @@ class FileReader {
 
  private:
   FileReader(int fd, std::string path, int64_t size_at_open);
+  friend class FileReplacer;  // copies from the open file
 
   int fd_;
   std::string path_;
@@ -57,9 +58,9 @@ class FileReader {
 };
 
 // A new version of a file written a piece at a time and put in place as AtomicReplace puts it:
-// the pieces go to a temporary file beside it, which Commit flushes and renames over the file.
-// Destroyed without Commit (a failure on the way), it leaves the file as it was and removes the
-// temporary file. Failures throw as AtomicReplace.
+// the pieces go to a temporary file beside it, which Commit flushes (the one sync of the file)
+// and renames over the file. Destroyed without Commit (a failure on the way), it leaves the file
+// as it was and removes the temporary file. Failures throw as AtomicReplace.
 class FileReplacer {
  public:
   explicit FileReplacer(const std::string& path);
@@ -68,15 +69,24 @@ class FileReplacer {
   ~FileReplacer();
 
   void Write(std::string_view bytes);
+  // Adds `length` bytes of `from` from `offset` on, by the kernel's copy where it can (see
+  // CopyFileBytes). A copy that goes on where the one before ended is joined to it, so that the
+  // bytes go in large pieces; `from` must stay open until the next Write or the Commit. A file
+  // that ends first throws Failure(err::kInputPastEnd).
+  void CopyFrom(const FileReader& from, int64_t offset, int64_t length);
   void Commit();
 
  private:
+  void CopyPending();
   [[noreturn]] void Fail(int os_error);
 
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
-  int64_t written_ = 0;
+  const FileReader* copy_from_ = nullptr;  // the bytes to copy and not yet copied
+  int64_t copy_offset_ = 0;
+  int64_t copy_length_ = 0;
+  bool kernel_refused_ = false;  // the kernel cannot copy between these files
 };
 
 // Appends to the file, creating it when missing.
