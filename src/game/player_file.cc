@@ -82,9 +82,14 @@ void SavePlayer(const GameState& state, std::string_view user_name, std::string_
   machine::FileReplacer temp_file(temp_path);
   NewPlayerFile sink(temp_file, old_file);
   WriteReturningPlayerFile(SourceOf(old_file), state, player, today, sink);
-  temp_file.Commit();
-  if (old_file) machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName));
-  machine::ReplaceWithSameFile(temp_path, player_path);
+  // The three renames are made to last together, by one sync of the directory at the end.
+  temp_file.Commit(machine::RenameSync::kByCaller);
+  if (old_file) {
+    machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName),
+                                 machine::RenameSync::kByCaller);
+  }
+  machine::ReplaceWithSameFile(temp_path, player_path, machine::RenameSync::kByCaller);
+  machine::SyncDirectoryOf(player_path);
 }
 
 }  // namespace mq::game

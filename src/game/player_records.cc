@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/item_reader.h"
 #include "game/item_writer.h"
+#include "game/status_lines.h"
 #include "machine/failure.h"
 
 namespace mq::game {
@@ -31,10 +32,6 @@ constexpr char kCtrlZ = 26;
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // A status item as ItemWriter writes it.
@@ -182,67 +179,13 @@ class RecordParser {
     }
   }
 
-  // The bulk of a file: status lines as the game writes them, each followed by a quoted item
-  // that cannot be a date. Taking them at once reads them as the item by item reading above
-  // would.
+  // The bulk of a file, taken at once; read item by item, these lines would give the same.
   void TakeWrittenStatuses(PlayerRecord& record) {
-    std::string_view rest = reader_.Rest();
-    size_t taken = 0;
-    // Collected in a local block first: a store through the vector would make the compiler read
-    // the vector's own pointers again after every status.
-    Status block[512];
-    size_t in_block = 0;
-    Status status{};
-    while (size_t length = WrittenStatusLength(rest.substr(taken), status)) {
-      block[in_block++] = status;
-      taken += length;
-      if (in_block == std::size(block)) {
-        AddWrittenStatuses(record, block, in_block);
-        in_block = 0;
-      }
-    }
-    AddWrittenStatuses(record, block, in_block);
+    size_t before = record.Statuses.size();
+    size_t taken = TakeWrittenStatusLines(reader_.Rest(), record.Statuses);
+    written_lines_ += record.Statuses.size() - before;
     written_bytes_ += taken;
     reader_.Skip(taken);
-  }
-
-  void AddWrittenStatuses(PlayerRecord& record, const Status* statuses, size_t count) {
-    record.Statuses.insert(record.Statuses.end(), statuses, statuses + count);
-    written_lines_ += count;
-  }
-
-  // The length of the status line at the front of `rest` when it is written as the game writes
-  // it and followed by a quoted item that cannot be a date; else 0.
-  static size_t WrittenStatusLength(std::string_view rest, Status& status) {
-    if (rest.size() < 2 || rest[0] != '"') return 0;
-    size_t length = 0;
-    switch (rest[1]) {
-      case 'C':
-        length = LineLength(rest, "\"CORRECT\"\r\n");
-        status = Status::kCorrect;
-        break;
-      case 'I':
-        length = LineLength(rest, "\"INCORRECT\"\r\n");
-        status = Status::kIncorrect;
-        break;
-      case '"':
-        length = LineLength(rest, "\"\"\r\n");
-        status = Status::kUnanswered;
-        break;
-      default:
-        return 0;
-    }
-    if (length == 0 || rest[length] != '"' || IsDigit(rest[length + 1])) return 0;
-    return length;
-  }
-
-  // The length of `line` when `rest` begins with it and two more bytes; else 0. The length is
-  // known when compiling, so the comparison takes no call.
-  template <size_t N>
-  static size_t LineLength(std::string_view rest, const char (&line)[N]) {
-    constexpr size_t kLength = N - 1;
-    if (rest.size() < kLength + 2 || std::memcmp(rest.data(), line, kLength) != 0) return 0;
-    return kLength;
   }
 
   std::optional<std::string_view> NextText() {

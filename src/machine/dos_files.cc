@@ -205,11 +205,12 @@ FileReplacer::~FileReplacer() {
 void FileReplacer::Write(std::string_view bytes) {
   CopyPending();
   if (int error = WriteAll(fd_, bytes)) Fail(error);
+  written_ += static_cast<int64_t>(bytes.size());
 }
 
 void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t length) {
   // The pieces of a copy are large enough that the calls cost nothing beside the bytes.
-  constexpr int64_t kCopyPiece = 64 << 20;
+  constexpr int64_t kCopyPiece = 16 << 20;
   if (copy_length_ > 0 && (copy_from_ != &from || copy_offset_ + copy_length_ != offset)) {
     CopyPending();
   }
@@ -221,9 +222,15 @@ void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t leng
   if (copy_length_ >= kCopyPiece) CopyPending();
 }
 
+// The copied bytes start on their way to the disk at once, so that the disk writes while the
+// rest is read and the flush of the commit waits for the last piece only.
 void FileReplacer::CopyPending() {
   if (copy_length_ == 0) return;
   int error = CopyFileBytes(copy_from_->fd_, copy_offset_, fd_, copy_length_, kernel_refused_);
+  if (error == 0) {
+    sync_file_range(fd_, written_, copy_length_, SYNC_FILE_RANGE_WRITE);
+    written_ += copy_length_;
+  }
   copy_length_ = 0;
   if (error == kSourceEnded) {
     throw Failure(err::kInputPastEnd, 0, copy_from_->path_ + " ended while it was copied");
@@ -231,7 +238,7 @@ void FileReplacer::CopyPending() {
   if (error != 0) Fail(error);
 }
 
-void FileReplacer::Commit() {
+void FileReplacer::Commit(RenameSync sync) {
   CopyPending();
   int error = fsync(fd_) != 0 ? errno : 0;
   if (close(fd_) != 0 && error == 0) error = errno;
@@ -241,7 +248,7 @@ void FileReplacer::Commit() {
     unlink(temp_path_.c_str());
     ThrowFileFailure(error, "cannot replace", target_);
   }
-  SyncDirectory(DirectoryOf(target_));
+  if (sync == RenameSync::kNow) SyncDirectory(DirectoryOf(target_));
 }
 
 void FileReplacer::Fail(int os_error) {
@@ -251,7 +258,11 @@ void FileReplacer::Fail(int os_error) {
   ThrowFileFailure(os_error, "cannot replace", target_);
 }
 
-void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
+void SyncDirectoryOf(const std::string& path) {
+  SyncDirectory(DirectoryOf(ReplaceTarget(path)));
+}
+
+void ReplaceWithSameFile(const std::string& existing, const std::string& path, RenameSync sync) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to replace");
   std::string target = ReplaceTarget(path);
   std::string temp_path;
@@ -266,7 +277,7 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
     FileReplacer copy(path);
     constexpr size_t kPiece = 256 * 1024;
     for (std::string piece; from->ReadInto(piece, kPiece); piece.clear()) copy.Write(piece);
-    copy.Commit();
+    copy.Commit(sync);
     return;
   }
   if (rename(temp_path.c_str(), target.c_str()) != 0) {
@@ -274,7 +285,7 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
     unlink(temp_path.c_str());
     ThrowFileFailure(error, "cannot replace", target);
   }
-  SyncDirectory(DirectoryOf(target));
+  if (sync == RenameSync::kNow) SyncDirectory(DirectoryOf(target));
 }
 
 namespace {

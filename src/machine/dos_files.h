@@ -27,10 +27,17 @@ void AtomicReplace(const std::string& path, std::string_view contents);
 // when a file made beside it would get another owner or group, when the file has other names
 // (hard links), and when the directory takes no new file or no rename.
 void RewriteKeepingFile(const std::string& path, std::string_view contents);
+// When the rename that puts a new file in place is made to last on disk: at once (the directory is
+// synced after it), or by the caller's SyncDirectoryOf after several renames in a row. A crash
+// before that sync may undo renames; it never leaves a file half written.
+enum class RenameSync { kNow, kByCaller };
+// Syncs the directory that holds `path`, so that the renames made in it last.
+void SyncDirectoryOf(const std::string& path);
 // Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
 // where the file system has no links). Safe because every rewrite here makes a new file: the
 // two names never see each other's changes.
-void ReplaceWithSameFile(const std::string& existing, const std::string& path);
+void ReplaceWithSameFile(const std::string& existing, const std::string& path,
+                         RenameSync sync = RenameSync::kNow);
 // A file read from its start to its end a piece at a time, so that a large file is never held
 // whole. Reads fail as ReadFileBytes does.
 class FileReader {
@@ -74,7 +81,7 @@ class FileReplacer {
   // bytes go in large pieces; `from` must stay open until the next Write or the Commit. A file
   // that ends first throws Failure(err::kInputPastEnd).
   void CopyFrom(const FileReader& from, int64_t offset, int64_t length);
-  void Commit();
+  void Commit(RenameSync sync = RenameSync::kNow);
 
  private:
   void CopyPending();
@@ -87,6 +94,7 @@ class FileReplacer {
   int64_t copy_offset_ = 0;
   int64_t copy_length_ = 0;
   bool kernel_refused_ = false;  // the kernel cannot copy between these files
+  int64_t written_ = 0;          // the bytes of the new file so far
 };
 
 // Appends to the file, creating it when missing.
