@@ -21,6 +21,7 @@
 #include "machine/file_copy.h"
 #include "machine/file_errors.h"
 #include "machine/text.h"
+#include "machine/write_behind.h"
 
 namespace mq::machine {
 
@@ -196,7 +197,9 @@ FileReplacer::FileReplacer(const std::string& path) {
   }
 }
 
+// The thread that writes into the file ends first.
 FileReplacer::~FileReplacer() {
+  behind_.reset();
   if (fd_ < 0) return;
   close(fd_);
   unlink(temp_path_.c_str());
@@ -204,13 +207,11 @@ FileReplacer::~FileReplacer() {
 
 void FileReplacer::Write(std::string_view bytes) {
   CopyPending();
+  if (behind_) return ThrowIfFailed(behind_->Write(bytes));
   if (int error = WriteAll(fd_, bytes)) Fail(error);
-  written_ += static_cast<int64_t>(bytes.size());
 }
 
 void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t length) {
-  // The pieces of a copy are large enough that the calls cost nothing beside the bytes.
-  constexpr int64_t kCopyPiece = 16 << 20;
   if (copy_length_ > 0 && (copy_from_ != &from || copy_offset_ + copy_length_ != offset)) {
     CopyPending();
   }
@@ -219,27 +220,37 @@ void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t leng
     copy_offset_ = offset;
   }
   copy_length_ += length;
-  if (copy_length_ >= kCopyPiece) CopyPending();
+  if (copy_length_ >= copy_piece_) CopyPending();
 }
 
-// The copied bytes start on their way to the disk at once, so that the disk writes while the
-// rest is read and the flush of the commit waits for the last piece only.
+// The pieces grow from a small first one, so that the copying starts soon, to one large enough
+// that the calls cost nothing beside the bytes.
 void FileReplacer::CopyPending() {
+  constexpr int64_t kLargestPiece = 16 << 20;
   if (copy_length_ == 0) return;
-  int error = CopyFileBytes(copy_from_->fd_, copy_offset_, fd_, copy_length_, kernel_refused_);
-  if (error == 0) {
-    sync_file_range(fd_, written_, copy_length_, SYNC_FILE_RANGE_WRITE);
-    written_ += copy_length_;
-  }
+  if (!behind_) behind_ = std::make_unique<WriteBehind>(fd_);
+  copied_path_ = copy_from_->path_;
+  int failure = behind_->Copy(copy_from_->fd_, copy_offset_, copy_length_);
   copy_length_ = 0;
-  if (error == kSourceEnded) {
-    throw Failure(err::kInputPastEnd, 0, copy_from_->path_ + " ended while it was copied");
+  copy_piece_ = std::min(2 * copy_piece_, kLargestPiece);
+  ThrowIfFailed(failure);
+}
+
+void FileReplacer::ThrowIfFailed(int failure) {
+  if (failure == 0) return;
+  behind_.reset();
+  if (failure == kSourceEnded) {
+    throw Failure(err::kInputPastEnd, 0, copied_path_ + " ended while it was copied");
   }
-  if (error != 0) Fail(error);
+  Fail(failure);
 }
 
 void FileReplacer::Commit(RenameSync sync) {
   CopyPending();
+  if (behind_) {
+    ThrowIfFailed(behind_->Finish());
+    behind_.reset();
+  }
   int error = fsync(fd_) != 0 ? errno : 0;
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
@@ -252,6 +263,7 @@ void FileReplacer::Commit(RenameSync sync) {
 }
 
 void FileReplacer::Fail(int os_error) {
+  behind_.reset();
   close(fd_);
   fd_ = -1;
   unlink(temp_path_.c_str());

@@ -4,6 +4,7 @@
 // denied, 75 path/file access error, 57 device I/O error) and location 0.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ class FileReader {
   int64_t size_at_open_;
 };
 
+class WriteBehind;
+
 // A new version of a file written a piece at a time and put in place as AtomicReplace puts it:
 // the pieces go to a temporary file beside it, which Commit flushes (the one sync of the file)
 // and renames over the file. Destroyed without Commit (a failure on the way), it leaves the file
@@ -78,23 +81,27 @@ class FileReplacer {
   void Write(std::string_view bytes);
   // Adds `length` bytes of `from` from `offset` on, by the kernel's copy where it can (see
   // CopyFileBytes). A copy that goes on where the one before ended is joined to it, so that the
-  // bytes go in large pieces; `from` must stay open until the next Write or the Commit. A file
+  // bytes go in large pieces; `from` must stay open until the Commit. From the first copy on,
+  // the copies and writes are made by a thread of their own (see WriteBehind), so that the
+  // caller reads on meanwhile; a failure of theirs throws from a later call or the Commit. A file
   // that ends first throws Failure(err::kInputPastEnd).
   void CopyFrom(const FileReader& from, int64_t offset, int64_t length);
   void Commit(RenameSync sync = RenameSync::kNow);
 
  private:
   void CopyPending();
+  void ThrowIfFailed(int failure);
   [[noreturn]] void Fail(int os_error);
 
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
-  const FileReader* copy_from_ = nullptr;  // the bytes to copy and not yet copied
+  const FileReader* copy_from_ = nullptr;  // the bytes to copy and not yet handed on
   int64_t copy_offset_ = 0;
   int64_t copy_length_ = 0;
-  bool kernel_refused_ = false;  // the kernel cannot copy between these files
-  int64_t written_ = 0;          // the bytes of the new file so far
+  int64_t copy_piece_ = 1 << 20;         // the bytes gathered before they are handed on
+  std::string copied_path_;              // of the file copied from
+  std::unique_ptr<WriteBehind> behind_;  // from the first copy on
 };
 
 // Appends to the file, creating it when missing.
