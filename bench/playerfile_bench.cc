@@ -1,6 +1,6 @@
 // LoadPlayer plus SavePlayer for a returning player on large player files, beside one copy of
 // the same file with cp flushed to disk (the save flushes the new file before it takes the place
-// of PLAYER.DAT), and the memory the two take at their peak.
+// of PLAYER.DAT), and the peak memory of a process that does the two.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,15 +73,6 @@ void SetFileBytes(benchmark::State& state, const std::string& directory) {
   state.counters["file_MB"] = static_cast<double>(size) / 1e6;
 }
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
-double StatusKib(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1));
-  }
-  return 0;
-}
-
 void LoadAndSave(const std::string& name) {
   mq::machine::SystemClock clock;
   const mq::machine::LockWait wait{clock, {}};
@@ -90,14 +82,44 @@ void LoadAndSave(const std::string& name) {
   mq::game::SavePlayer(game, name, kToday, wait);
 }
 
-// The resident size at the peak of one load and save, and before it: the peak is set back to the
-// size of the moment first (clear_refs 5).
-void CountPeakMemory(benchmark::State& state, const std::string& name) {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  double before = StatusKib("VmRSS");
+// The peak resident size of a process of its own that loads and saves the player once, as a
+// door's call does (the bench's own memory is no part of it): this program started again with
+// kLoadAndSave.
+constexpr char kLoadAndSave[] = "--load-and-save";
+
+double PeakMemoryKib(const std::string& directory, const std::string& name) {
+  int out[2];
+  if (pipe(out) != 0) abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  const char* argv[] = {"playerfile_bench", kLoadAndSave, directory.c_str(), name.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char**>(argv), environ) !=
+      0) {
+    abort();
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) abort();
+  return std::stod(text);
+}
+
+// In the process started by PeakMemoryKib: prints VmHWM in KiB.
+int LoadAndSaveAlone(const char* directory, const char* name) {
+  std::filesystem::current_path(directory);
   LoadAndSave(name);
-  state.counters["rss_before_MiB"] = before / 1024;
-  state.counters["peak_rss_MiB"] = StatusKib("VmHWM") / 1024;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) std::cout << std::stod(line.substr(6)) << "\n";
+  }
+  return 0;
 }
 
 // The caller's record is the one in the middle of the file.
@@ -107,7 +129,7 @@ void BM_LoadSaveReturningPlayer(benchmark::State& state) {
   std::filesystem::current_path(directory.path());
   std::string name = BenchPlayerName(players / 2 + 1);
   for (auto _ : state) LoadAndSave(name);
-  CountPeakMemory(state, name);
+  state.counters["peak_memory_MiB"] = PeakMemoryKib(directory.path(), name) / 1024;
   SetFileBytes(state, directory.path());
 }
 
@@ -131,4 +153,11 @@ BENCHMARK(BM_CopyOnceWithCpFlushed)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == kLoadAndSave) return LoadAndSaveAlone(argv[2], argv[3]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
