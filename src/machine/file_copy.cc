@@ -15,20 +15,6 @@ bool KernelRefuses(int os_error) {
   return os_error == EXDEV || os_error == ENOSYS || os_error == EINVAL || os_error == EOPNOTSUPP;
 }
 
-// Writes every byte; returns 0 or the error number of the failed write.
-int WriteAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return 0;
-}
-
 int CopyByReadAndWrite(int from, int64_t offset, int to, int64_t length) {
   constexpr size_t kPiece = 256 * 1024;
   std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, kPiece)));
@@ -38,7 +24,7 @@ int CopyByReadAndWrite(int from, int64_t offset, int to, int64_t length) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return kSourceEnded;
-    if (int error = WriteAll(to, buffer.data(), static_cast<size_t>(got))) return error;
+    if (int error = WriteAll(to, {buffer.data(), static_cast<size_t>(got)})) return error;
     offset += got;
     length -= got;
   }
@@ -46,6 +32,18 @@ int CopyByReadAndWrite(int from, int64_t offset, int to, int64_t length) {
 }
 
 }  // namespace
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
 
 int CopyFileBytes(int from, int64_t offset, int to, int64_t length, bool& kernel_refused,
                   KernelCopy copy) {

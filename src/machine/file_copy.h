@@ -5,12 +5,16 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace mq::machine {
 
 // The kernel's copy, as copy_file_range takes it.
 using KernelCopy = ssize_t (*)(int from, off64_t* from_offset, int to, off64_t* to_offset,
                                size_t length, unsigned flags);
+
+// Writes every byte at the file offset of `fd`; returns 0 or the error number of the failed write.
+int WriteAll(int fd, std::string_view bytes);
 
 // CopyFileBytes gives this when `from` ends before `length` bytes are copied.
 inline constexpr int kSourceEnded = -1;

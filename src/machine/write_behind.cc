@@ -4,29 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "machine/file_copy.h"
 
 namespace mq::machine {
-
-namespace {
-
-// Writes every byte; returns 0 or the error number of the failed write.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return 0;
-}
-
-}  // namespace
 
 // The signals sent to the process (a hang-up, the end of the call) stay the main thread's; those
 // that the thread's own work raises (a file too large, a fault) act on it as on any thread.
