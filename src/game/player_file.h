@@ -8,8 +8,7 @@
 // node, a killed process or a full disk never loses a record or leaves half a file. A damaged
 // player file (cut short, a Ctrl-Z before its end) throws Failure(err::kInputPastEnd) and no file
 // is rewritten; a write that fails throws the Failure of the file service and leaves PLAYER.DAT
-// as it was. The lock is waited for
-// as `wait` says (see machine::FileLock).
+// as it was. The lock is waited for as `wait` says (see machine::FileLock).
 //
 // A caller is known by the name as the player file holds it (StoredPlayerName), and one call at a
 // time plays under a name: the call holds the name's claim (ClaimPlayer) from its start to its
