@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -35,16 +36,25 @@ uint64_t Load(const char* bytes) {
 
 // The status of the `length` bytes at `line` when they are a status line as the game writes
 // it. Reads 16 bytes whatever the length, in whole words, and decides without a branch on the
-// kind of line (the kinds follow each other as the answers do, in no order).
+// kind of line (the kinds follow each other as the answers do, in no order): the comparisons are
+// joined as numbers, not as conditions.
 std::optional<Status> WrittenStatusAt(const char* line, size_t length) {
+  auto all = [](std::initializer_list<bool> conditions) {
+    unsigned joined = 1;
+    for (bool condition : conditions) joined &= static_cast<unsigned>(condition);
+    return joined;
+  };
   uint64_t head = Load(line), from_3 = Load(line + 3), from_5 = Load(line + 5);
-  bool empty = (length == kEmptyLine.size()) & ((head & 0xffffffff) == Word(kEmptyLine));
-  bool correct = (length == kCorrectLine.size()) & (head == Word(kCorrectLine.substr(0, 8))) &
-                 (from_3 == Word(kCorrectLine.substr(3)));
-  bool incorrect = (length == kIncorrectLine.size()) & (head == Word(kIncorrectLine.substr(0, 8))) &
-                   (from_5 == Word(kIncorrectLine.substr(5)));
-  if (!(empty | correct | incorrect)) return std::nullopt;
-  return correct ? Status::kCorrect : incorrect ? Status::kIncorrect : Status::kUnanswered;
+  unsigned empty = all({length == kEmptyLine.size(), (head & 0xffffffff) == Word(kEmptyLine)});
+  unsigned correct = all({length == kCorrectLine.size(), head == Word(kCorrectLine.substr(0, 8)),
+                          from_3 == Word(kCorrectLine.substr(3))});
+  unsigned incorrect =
+      all({length == kIncorrectLine.size(), head == Word(kIncorrectLine.substr(0, 8)),
+           from_5 == Word(kIncorrectLine.substr(5))});
+  if ((empty | correct | incorrect) == 0) return std::nullopt;
+  return correct != 0     ? Status::kCorrect
+         : incorrect != 0 ? Status::kIncorrect
+                          : Status::kUnanswered;
 }
 
 // The same for a line that may stand at the very end of the text.

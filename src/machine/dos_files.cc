@@ -15,6 +15,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <system_error>
 #include <utility>
 
 #include "machine/failure.h"
@@ -215,9 +216,17 @@ void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t leng
 void FileReplacer::CopyPending() {
   constexpr int64_t kLargestPiece = 16 << 20;
   if (copy_length_ == 0) return;
-  if (!behind_) behind_ = std::make_unique<WriteBehind>(fd_);
+  if (!behind_ && !without_thread_) {
+    try {
+      behind_ = std::make_unique<WriteBehind>(fd_);
+    } catch (const std::system_error&) {
+      without_thread_ = true;  // none to be had: the copies are made here, the file is the same
+    }
+  }
   copied_path_ = copy_from_->path_;
-  int failure = behind_->Copy(copy_from_->fd_, copy_offset_, copy_length_);
+  int failure =
+      behind_ ? behind_->Copy(copy_from_->fd_, copy_offset_, copy_length_)
+              : CopyFileBytes(copy_from_->fd_, copy_offset_, fd_, copy_length_, kernel_refused_);
   copy_length_ = 0;
   copy_piece_ = std::min(2 * copy_piece_, kLargestPiece);
   ThrowIfFailed(failure);

@@ -102,6 +102,8 @@ class FileReplacer {
   int64_t copy_piece_ = 1 << 20;         // the bytes gathered before they are handed on
   std::string copied_path_;              // of the file copied from
   std::unique_ptr<WriteBehind> behind_;  // from the first copy on
+  bool without_thread_ = false;          // none could be started
+  bool kernel_refused_ = false;          // the kernel cannot copy between the files
 };
 
 // Appends to the file, creating it when missing.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,6 +143,30 @@ TEST(FileReplacerTest, CopiedBytesKeepTheirPlaceAmongWrittenOnes) {
   EXPECT_EQ(ReadFile(dir / "PLAYER.DAT"), "head " + old_bytes.substr(0, 30) + " mid " +
                                               old_bytes.substr(100, 5) + old_bytes.substr(50, 5) +
                                               old_bytes.substr(1000));
+}
+
+// Where no thread can be started (a process limit), the copies are made by the caller.
+TEST(FileReplacerTest, WithoutAThreadTheCopiesAreMadeAllTheSame) {
+  ScratchDir dir;
+  chmod(dir.path().c_str(), 0777);
+  const std::string old_bytes = SomeBytes(3 << 20);
+  WriteFile(dir / "OLD.DAT", old_bytes);
+  int status = testing::RunUnprivileged([&] {
+    rlimit no_more{0, 0};
+    setrlimit(RLIMIT_NPROC, &no_more);
+    return ErrorNumberOf([&] {
+      std::optional<FileReader> old_file = FileReader::Open(dir / "OLD.DAT");
+      FileReplacer replacer(dir / "NEW.DAT");
+      replacer.CopyFrom(*old_file, 0, 2 << 20);
+      replacer.Write(" middle ");
+      replacer.CopyFrom(*old_file, 2 << 20, 1 << 20);
+      replacer.Commit();
+    });
+  });
+  if (status == testing::kCannotDropRoot) GTEST_SKIP() << "cannot run as an unprivileged user";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "NEW.DAT"),
+            old_bytes.substr(0, 2 << 20) + " middle " + old_bytes.substr(2 << 20));
 }
 
 TEST(FileReplacerTest, ACopyPastTheEndOfTheOldFileFailsAndLeavesTheFile) {
