@@ -212,9 +212,10 @@ void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t leng
 }
 
 // The pieces grow from a small first one, so that the copying starts soon, to one large enough
-// that the calls cost nothing beside the bytes.
+// that the calls cost nothing beside the bytes and small enough that the last one, copied after
+// the reading has ended, is soon done.
 void FileReplacer::CopyPending() {
-  constexpr int64_t kLargestPiece = 16 << 20;
+  constexpr int64_t kLargestPiece = 4 << 20;
   if (copy_length_ == 0) return;
   if (!behind_ && !without_thread_) {
     try {

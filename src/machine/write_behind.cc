@@ -27,6 +27,7 @@ WriteBehind::~WriteBehind() {
   {
     std::lock_guard lock(mutex_);
     tasks_.clear();
+    waiting_bytes_ = 0;
     ending_ = true;
   }
   changed_.notify_all();
@@ -47,10 +48,18 @@ int WriteBehind::Finish() {
   return failure_;
 }
 
+// Bytes to write wait while the thread is behind by more than a little: the memory stays small
+// however much is written.
 int WriteBehind::Hand(Task task) {
+  constexpr size_t kMostWaiting = 1 << 20;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+      return failure_ != 0 || waiting_bytes_ == 0 ||
+             waiting_bytes_ + task.bytes.size() <= kMostWaiting;
+    });
     if (failure_ != 0) return failure_;
+    waiting_bytes_ += task.bytes.size();
     tasks_.push_back(std::move(task));
   }
   changed_.notify_all();
@@ -65,6 +74,8 @@ void WriteBehind::Run() {
     if (tasks_.empty()) return;
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
+    waiting_bytes_ -= task.bytes.size();
+    changed_.notify_all();
     if (failure_ != 0) continue;
     busy_ = true;
     lock.unlock();

@@ -25,7 +25,8 @@ class WriteBehind {
   // `length` bytes of `from` from `offset` on (see CopyFileBytes); `from` must stay open until
   // Finish. Gives the failure met so far (0 for none, kSourceEnded, an error number).
   int Copy(int from, int64_t offset, int64_t length);
-  // The bytes, kept until they are written; gives the failure met so far.
+  // The bytes, kept until they are written (after a wait while a megabyte waits already); gives
+  // the failure met so far.
   int Write(std::string_view bytes);
   // Waits until everything handed on is done; gives the failure met.
   int Finish();
@@ -47,7 +48,8 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Task> tasks_;
-  bool busy_ = false;  // the thread is doing a task
+  size_t waiting_bytes_ = 0;  // of the writes in tasks_
+  bool busy_ = false;         // the thread is doing a task
   bool ending_ = false;
   int failure_ = 0;
   std::thread thread_;
