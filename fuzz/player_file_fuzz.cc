@@ -29,7 +29,7 @@ bool WritesBackFaithfully(const std::vector<PlayerRecord>& records) {
 // The records of the bytes read `piece` bytes at a time, written out with `count` statuses each,
 // or the message of the failure that ends the reading.
 std::string ReadInPieces(std::string_view bytes, size_t piece, int count) {
-  mq::game::PlayerFileReader reader(mq::game::BytesSource(bytes, piece));
+  mq::game::PlayerFileReader reader(mq::game::BytesSource(bytes, piece), count);
   std::string read;
   try {
     PlayerRecord record;
@@ -59,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<PlayerRecord> records;
   try {
-    records = mq::game::ParsePlayerFile(bytes);
+    records = mq::game::ParsePlayerFile(bytes, count);
   } catch (const mq::machine::Failure& failure) {
     if (failure.error_number() != mq::machine::err::kInputPastEnd) __builtin_trap();
     return 0;
   }
   if (!WritesBackFaithfully(records)) return 0;
   std::string written = mq::game::SerializePlayerFile(records, count);
-  std::vector<PlayerRecord> again = mq::game::ParsePlayerFile(written);
+  std::vector<PlayerRecord> again = mq::game::ParsePlayerFile(written, count);
   if (again.size() != records.size()) __builtin_trap();
   for (size_t i = 0; i < again.size(); ++i) {
     const PlayerRecord& before = records[i];

@@ -5,10 +5,10 @@
 // Several nodes share these files: every read and every read-modify-write runs under the
 // advisory lock on MARBLEQ.LCK (bulletin::GameLockPath, shared with the top-ten files), and
 // every file is written whole to a temporary file and renamed over the old one, so a second
-// node, a killed process or a full disk never loses a record or leaves half a file. A player
-// file cut short throws Failure(err::kInputPastEnd) and is not rewritten; a write that fails
-// throws the Failure of the file service and leaves PLAYER.DAT as it was. The lock is waited for
-// as `wait` says (see machine::FileLock).
+// node, a killed process or a full disk never loses a record or leaves half a file. A damaged
+// player file (cut short, a Ctrl-Z before its end) throws Failure(err::kInputPastEnd) and no file
+// is rewritten; a write that fails throws the Failure of the file service and leaves PLAYER.DAT
+// as it was. The lock is waited for as `wait` says (see machine::FileLock).
 //
 // A caller is known by the name as the player file holds it (StoredPlayerName), and one call at a
 // time plays under a name: the call holds the name's claim (ClaimPlayer) from its start to its
@@ -34,7 +34,8 @@ std::optional<machine::KeyClaim> ClaimPlayer(std::string_view user_name,
 
 // Given QuestionCount, creates an empty PLAYER.DAT when there is none and sets PlayerFound,
 // PlayedToday, QuestionStatus (sized QuestionCount + 1), CorrectCount, IncorrectCount, Score and
-// NextQuestion from the first record named `user_name`. `today` is mm-dd-yyyy.
+// NextQuestion from the first record named `user_name`. `today` is mm-dd-yyyy. The file is read
+// up to that record: damage further on is found by the save.
 void LoadPlayer(GameState& state, std::string_view user_name, std::string_view today,
                 const machine::LockWait& wait);
 

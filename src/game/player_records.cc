@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/item_reader.h"
 #include "game/item_writer.h"
+#include "game/status_lines.h"
 #include "machine/failure.h"
 
 namespace mq::game {
@@ -23,12 +24,14 @@ constexpr char kCtrlZ = 26;
   throw Failure(err::kInputPastEnd, 0, kName + " is cut short: " + what);
 }
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+[[noreturn]] void ThrowCtrlZInside(int64_t offset) {
+  throw Failure(
+      err::kInputPastEnd, 0,
+      kName + " is damaged: a Ctrl-Z before its end, at offset " + std::to_string(offset));
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
 }
 
 // A status item as ItemWriter writes it.
@@ -103,6 +106,8 @@ class RecordParser {
   }
 
   bool ran_out() const { return reader_.ran_out(); }
+  // True when no item is left in the piece.
+  bool AtEnd() { return reader_.AtEnd(); }
   // The bytes of the piece up to the start of the next record.
   size_t consumed() const { return reader_.position(); }
   // The bytes of the record read last when they are what AppendPlayerRecord writes for it with
@@ -174,67 +179,13 @@ class RecordParser {
     }
   }
 
-  // The bulk of a file: status lines as the game writes them, each followed by a quoted item
-  // that cannot be a date. Taking them at once reads them as the item by item reading above
-  // would.
+  // The bulk of a file, taken at once; read item by item, these lines would give the same.
   void TakeWrittenStatuses(PlayerRecord& record) {
-    std::string_view rest = reader_.Rest();
-    size_t taken = 0;
-    // Collected in a local block first: a store through the vector would make the compiler read
-    // the vector's own pointers again after every status.
-    Status block[512];
-    size_t in_block = 0;
-    Status status{};
-    while (size_t length = WrittenStatusLength(rest.substr(taken), status)) {
-      block[in_block++] = status;
-      taken += length;
-      if (in_block == std::size(block)) {
-        AddWrittenStatuses(record, block, in_block);
-        in_block = 0;
-      }
-    }
-    AddWrittenStatuses(record, block, in_block);
+    size_t before = record.Statuses.size();
+    size_t taken = TakeWrittenStatusLines(reader_.Rest(), record.Statuses);
+    written_lines_ += record.Statuses.size() - before;
     written_bytes_ += taken;
     reader_.Skip(taken);
-  }
-
-  void AddWrittenStatuses(PlayerRecord& record, const Status* statuses, size_t count) {
-    record.Statuses.insert(record.Statuses.end(), statuses, statuses + count);
-    written_lines_ += count;
-  }
-
-  // The length of the status line at the front of `rest` when it is written as the game writes
-  // it and followed by a quoted item that cannot be a date; else 0.
-  static size_t WrittenStatusLength(std::string_view rest, Status& status) {
-    if (rest.size() < 2 || rest[0] != '"') return 0;
-    size_t length = 0;
-    switch (rest[1]) {
-      case 'C':
-        length = LineLength(rest, "\"CORRECT\"\r\n");
-        status = Status::kCorrect;
-        break;
-      case 'I':
-        length = LineLength(rest, "\"INCORRECT\"\r\n");
-        status = Status::kIncorrect;
-        break;
-      case '"':
-        length = LineLength(rest, "\"\"\r\n");
-        status = Status::kUnanswered;
-        break;
-      default:
-        return 0;
-    }
-    if (length == 0 || rest[length] != '"' || IsDigit(rest[length + 1])) return 0;
-    return length;
-  }
-
-  // The length of `line` when `rest` begins with it and two more bytes; else 0. The length is
-  // known when compiling, so the comparison takes no call.
-  template <size_t N>
-  static size_t LineLength(std::string_view rest, const char (&line)[N]) {
-    constexpr size_t kLength = N - 1;
-    if (rest.size() < kLength + 2 || std::memcmp(rest.data(), line, kLength) != 0) return 0;
-    return kLength;
   }
 
   std::optional<std::string_view> NextText() {
@@ -267,9 +218,12 @@ bool PlayerFileReader::Next(PlayerRecord& record) {
     if (parser_) {
       start_ = parser_->consumed();
       try {
-        bool read = parser_->Read(record, status_hint_);
+        bool read = parser_->Read(record, statuses_before_.value_or(0));
+        // The last record is the one that nothing but blanks follows; looking may run out too.
+        bool last = read && parser_->AtEnd();
         if (!parser_->ran_out()) {
-          if (read) status_hint_ = record.Statuses.size();
+          if (last) CheckLastRecord(record);
+          if (read) statuses_before_ = record.Statuses.size();
           written_form_ = read ? parser_->written_form() : std::string_view();
           return read;
         }
@@ -282,27 +236,48 @@ bool PlayerFileReader::Next(PlayerRecord& record) {
   }
 }
 
+// A record cut at a line end among its statuses reads as a whole record with fewer of them; only
+// the last record of a file can be cut so. Records written while the question file had fewer
+// questions have fewer statuses too, but as many as the records of that time before them. A lone
+// record gives no sign either way: it is taken as written with fewer questions, since refusing it
+// would stop every call of a board that has just added questions.
+void PlayerFileReader::CheckLastRecord(const PlayerRecord& record) const {
+  size_t statuses = record.Statuses.size();
+  if (statuses >= question_count_ || !statuses_before_ || statuses >= *statuses_before_) return;
+  ThrowCutShort("the record of " + Quoted(record.Name) + " ends after " + std::to_string(statuses) +
+                " of " + std::to_string(question_count_) + " statuses");
+}
+
 // The bytes before the record being read go; a record longer than a piece gets as many bytes
-// again as it has, so that it is read again only a few times however long it is.
+// again as it has, so that it is read again only a few times however long it is. A Ctrl-Z ends
+// the file only as its last byte: a byte after one is damage, found when the reading comes to it
+// (wherever the pieces end).
 void PlayerFileReader::ReadMore() {
+  if (bytes_after_ctrl_z_) ThrowCtrlZInside(*ctrl_z_offset_);
   window_.erase(0, start_);
+  window_offset_ += static_cast<int64_t>(start_);
   start_ = 0;
   size_t before = window_.size();
   at_end_ = !source_(window_, std::max(kPiece, before));
+  if (ctrl_z_offset_ && !at_end_) ThrowCtrlZInside(*ctrl_z_offset_);
   size_t ctrl_z = window_.find(kCtrlZ, before);
   if (ctrl_z != std::string::npos) {
+    ctrl_z_offset_ = window_offset_ + static_cast<int64_t>(ctrl_z);
+    bytes_after_ctrl_z_ = ctrl_z + 1 < window_.size();
     window_.resize(ctrl_z);
-    at_end_ = true;
   }
   largest_window_ = std::max(largest_window_, window_.capacity());
-  parser_ = std::make_unique<RecordParser>(window_, !at_end_);
+  // The reading runs out at a Ctrl-Z that is not known to end the file.
+  parser_ = std::make_unique<RecordParser>(window_, !at_end_ || bytes_after_ctrl_z_);
 }
 
-PlayerFileReader::PlayerFileReader(PlayerFileSource source) : source_(std::move(source)) {}
+PlayerFileReader::PlayerFileReader(PlayerFileSource source, int question_count)
+    : source_(std::move(source)),
+      question_count_(static_cast<size_t>(std::max(question_count, 0))) {}
 PlayerFileReader::~PlayerFileReader() = default;
 
-std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes) {
-  PlayerFileReader reader(BytesSource(bytes));
+std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes, int question_count) {
+  PlayerFileReader reader(BytesSource(bytes), question_count);
   std::vector<PlayerRecord> records;
   PlayerRecord record;
   while (reader.Next(record)) records.push_back(record);

@@ -44,14 +44,17 @@ class RecordParser;
 // Reads a player file one record at a time, however large the file: it holds the record being
 // read and the piece of the file read last, never the whole file. A file cut short throws
 // Failure(err::kInputPastEnd): a record without its date, day count or reserved text, or without
-// any status; a day count that is not a whole 16-bit number; a last item inside an open quote. A
-// last line without its line end is whole when its item is. A Ctrl-Z ends the file.
+// any status; a last record with fewer statuses than `question_count` (the statuses a record has
+// now) and than the record before it, as a file cut at a line end leaves it; a day count that is
+// not a whole 16-bit number; a last item inside an open quote. A last line without its line end
+// is whole when its item is. A Ctrl-Z as the last byte ends the file; one before the end is
+// damage and throws the same.
 class PlayerFileReader {
  public:
   // The bytes the reader asks its source for at a time (more while a record is longer).
   static constexpr size_t kPiece = 256 * 1024;
 
-  explicit PlayerFileReader(PlayerFileSource source);
+  PlayerFileReader(PlayerFileSource source, int question_count);
   ~PlayerFileReader();
   PlayerFileReader(const PlayerFileReader&) = delete;
   PlayerFileReader& operator=(const PlayerFileReader&) = delete;
@@ -62,24 +65,32 @@ class PlayerFileReader {
   // for it with the statuses it has (as in every file the game wrote itself); else empty. Valid
   // until the next call of Next.
   std::string_view written_form() const { return written_form_; }
+  // Where in the file the record Next gave last begins (its written form, when it has one).
+  int64_t record_offset() const { return window_offset_ + static_cast<int64_t>(start_); }
   // The most bytes of the file the reader has held at once.
   size_t largest_window() const { return largest_window_; }
 
  private:
   void ReadMore();
+  void CheckLastRecord(const PlayerRecord& record) const;
 
   PlayerFileSource source_;
+  size_t question_count_;
   std::string window_;                    // the bytes from the record being read on
+  int64_t window_offset_ = 0;             // where window_ begins in the file
   std::unique_ptr<RecordParser> parser_;  // reads window_
   size_t start_ = 0;                      // where the record being read begins in window_
   bool at_end_ = false;                   // window_ holds the rest of the file
-  size_t status_hint_ = 0;                // records mostly have as many statuses as the one before
+  std::optional<int64_t> ctrl_z_offset_;  // where a Ctrl-Z ended window_
+  bool bytes_after_ctrl_z_ = false;       // and the file goes on after it
+  // The statuses of the record before the one being read; records mostly have as many.
+  std::optional<size_t> statuses_before_;
   size_t largest_window_ = 0;
   std::string_view written_form_;
 };
 
 // The records of a player file, all at once (see PlayerFileReader).
-std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes);
+std::vector<PlayerRecord> ParsePlayerFile(std::string_view bytes, int question_count);
 
 // Appends the record's items with exactly `question_count` statuses: missing ones empty, extra
 // ones dropped.

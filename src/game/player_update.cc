@@ -15,16 +15,15 @@ constexpr char kCtrlZ = 26;
 // The new file is handed on in pieces of about this size.
 constexpr size_t kWritePiece = 256 * 1024;
 
-// Every record of the file in turn; at the end, the first one named `user_name`.
-std::optional<PlayerRecord> FirstRecordOf(const PlayerFileSource& file,
-                                          std::string_view user_name) {
-  PlayerFileReader reader(file);
-  std::optional<PlayerRecord> first;
+// The first record named `user_name`; the file is read no further than needed to know it whole.
+std::optional<PlayerRecord> FirstRecordOf(const PlayerFileSource& file, std::string_view user_name,
+                                          int question_count) {
+  PlayerFileReader reader(file, question_count);
   PlayerRecord record;
   while (reader.Next(record)) {
-    if (!first && record.Name == user_name) first = record;
+    if (record.Name == user_name) return record;
   }
-  return first;
+  return std::nullopt;
 }
 
 // Tallies the answered run, from entry 1 up to the first empty entry; gives its length.
@@ -51,15 +50,19 @@ Status StatusOfEntry(const GameState& state, int n) {
   return *status;
 }
 
-// A record as AppendPlayerRecord writes it, copied as it stands where it is written so.
-void AppendRecordOf(const PlayerFileReader& reader, std::string& out, const PlayerRecord& record,
-                    int question_count) {
-  std::string_view written = reader.written_form();
-  if (!written.empty() && record.Statuses.size() == static_cast<size_t>(question_count)) {
-    out += written;
-  } else {
-    AppendPlayerRecord(out, record, question_count);
-  }
+// The bytes of the record Next gave last when they are what AppendPlayerRecord writes for it with
+// `question_count` statuses; else empty.
+std::string_view WrittenWithCount(const PlayerFileReader& reader, const PlayerRecord& record,
+                                  int question_count) {
+  bool same_count = record.Statuses.size() == static_cast<size_t>(question_count);
+  return same_count ? reader.written_form() : std::string_view();
+}
+
+// Hands on the bytes gathered so far.
+void WriteOut(PlayerFileSink& sink, std::string& out) {
+  if (out.empty()) return;
+  sink.Write(out);
+  out.clear();
 }
 
 }  // namespace
@@ -72,7 +75,7 @@ std::string StoredPlayerName(std::string_view user_name) {
 
 void StartFromRecords(GameState& state, const PlayerFileSource& file, std::string_view user_name,
                       std::string_view today) {
-  std::optional<PlayerRecord> record = FirstRecordOf(file, user_name);
+  std::optional<PlayerRecord> record = FirstRecordOf(file, user_name, state.QuestionCount);
   MakeStatusList(state);
   state.PlayedToday = 0;
   state.PlayerFound = false;
@@ -107,53 +110,58 @@ PlayerRecord RecordOfState(const GameState& state, std::string_view user_name,
 
 void WriteReturningPlayerFile(const PlayerFileSource& file, const GameState& state,
                               std::string_view user_name, std::string_view today,
-                              const PlayerFileSink& write) {
-  PlayerFileReader reader(file);
-  std::string out;
+                              PlayerFileSink& sink) {
+  PlayerFileReader reader(file, state.QuestionCount);
+  std::string out;  // records written anew, not yet handed on
   PlayerRecord record;
   bool replaced = false;
   while (reader.Next(record)) {
-    if (record.Name != user_name) {
-      AppendRecordOf(reader, out, record, state.QuestionCount);
-    } else {
+    std::string_view written = WrittenWithCount(reader, record, state.QuestionCount);
+    if (record.Name != user_name && !written.empty()) {
+      WriteOut(sink, out);
+      sink.CopyOld(reader.record_offset(), static_cast<int64_t>(written.size()));
+      continue;
+    }
+    if (record.Name == user_name) {
       AppendPlayerRecord(out, RecordOfState(state, user_name, today, record.ReservedText),
                          state.QuestionCount);
       replaced = true;
+    } else {
+      AppendPlayerRecord(out, record, state.QuestionCount);
     }
-    if (out.size() >= kWritePiece) {
-      write(out);
-      out.clear();
-    }
+    if (out.size() >= kWritePiece) WriteOut(sink, out);
   }
   if (!replaced) {
     AppendPlayerRecord(out, RecordOfState(state, user_name, today, ""), state.QuestionCount);
   }
-  write(out);
+  WriteOut(sink, out);
 }
 
 void WriteNewPlayerFile(const PlayerFileSource& file, const GameState& state,
-                        std::string_view user_name, std::string_view today,
-                        const PlayerFileSink& write) {
+                        std::string_view user_name, std::string_view today, PlayerFileSink& sink) {
+  int64_t read = 0;          // bytes of the old file read so far
   std::optional<char> last;  // the last byte of the old file up to a Ctrl-Z
-  // Each piece goes on as it is read, up to a Ctrl-Z, after which the reader asks for no more.
-  PlayerFileReader reader([&](std::string& window, size_t most) {
+  // Each piece is copied as it is read, up to a Ctrl-Z, after which the reader takes no more.
+  auto copying = [&](std::string& window, size_t most) {
     size_t before = window.size();
     if (!file(window, most)) return false;
     std::string_view piece = std::string_view(window).substr(before);
-    piece = piece.substr(0, piece.find(kCtrlZ));
-    if (!piece.empty()) {
-      write(piece);
-      last = piece.back();
+    std::string_view kept = piece.substr(0, piece.find(kCtrlZ));
+    if (!kept.empty()) {
+      sink.CopyOld(read, static_cast<int64_t>(kept.size()));
+      last = kept.back();
     }
+    read += static_cast<int64_t>(piece.size());
     return true;
-  });
+  };
+  PlayerFileReader reader(copying, state.QuestionCount);
   PlayerRecord record;
   while (reader.Next(record)) {
   }
   std::string out;
   if (last && *last != '\n' && *last != '\r') out += "\r\n";
   AppendPlayerRecord(out, RecordOfState(state, user_name, today, ""), state.QuestionCount);
-  write(out);
+  sink.Write(out);
 }
 
 }  // namespace mq::game

@@ -37,7 +37,8 @@ Written WriteRows(PacketWriter& writer, int question_count) {
   std::optional<machine::FileReader> file =
       machine::FileReader::Open(machine::ResolveDosPath(game::kPlayerFileName));
   game::PlayerFileReader reader(
-      [&file](std::string& out, size_t most) { return file && file->ReadInto(out, most); });
+      [&file](std::string& out, size_t most) { return file && file->ReadInto(out, most); },
+      question_count);
   std::set<std::string> seen;
   game::PlayerRecord record;
   while (reader.Next(record)) {

@@ -15,30 +15,20 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <system_error>
 #include <utility>
 
 #include "machine/failure.h"
+#include "machine/file_copy.h"
 #include "machine/file_errors.h"
 #include "machine/text.h"
+#include "machine/write_behind.h"
 
 namespace mq::machine {
 
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-// Writes every byte; returns 0 or the error number of the failed write.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return 0;
-}
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -195,20 +185,69 @@ FileReplacer::FileReplacer(const std::string& path) {
   }
 }
 
+// The thread that writes into the file ends first.
 FileReplacer::~FileReplacer() {
+  behind_.reset();
   if (fd_ < 0) return;
   close(fd_);
   unlink(temp_path_.c_str());
 }
 
-// Each piece starts on its way to the disk at once, so that the flush at the end waits little.
 void FileReplacer::Write(std::string_view bytes) {
+  CopyPending();
+  if (behind_) return ThrowIfFailed(behind_->Write(bytes));
   if (int error = WriteAll(fd_, bytes)) Fail(error);
-  sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
-  written_ += static_cast<int64_t>(bytes.size());
 }
 
-void FileReplacer::Commit() {
+void FileReplacer::CopyFrom(const FileReader& from, int64_t offset, int64_t length) {
+  if (copy_length_ > 0 && (copy_from_ != &from || copy_offset_ + copy_length_ != offset)) {
+    CopyPending();
+  }
+  if (copy_length_ == 0) {
+    copy_from_ = &from;
+    copy_offset_ = offset;
+  }
+  copy_length_ += length;
+  if (copy_length_ >= copy_piece_) CopyPending();
+}
+
+// The pieces grow from a small first one, so that the copying starts soon, to one large enough
+// that the calls cost nothing beside the bytes and small enough that the last one, copied after
+// the reading has ended, is soon done.
+void FileReplacer::CopyPending() {
+  constexpr int64_t kLargestPiece = 4 << 20;
+  if (copy_length_ == 0) return;
+  if (!behind_ && !without_thread_) {
+    try {
+      behind_ = std::make_unique<WriteBehind>(fd_);
+    } catch (const std::system_error&) {
+      without_thread_ = true;  // none to be had: the copies are made here, the file is the same
+    }
+  }
+  copied_path_ = copy_from_->path_;
+  int failure =
+      behind_ ? behind_->Copy(copy_from_->fd_, copy_offset_, copy_length_)
+              : CopyFileBytes(copy_from_->fd_, copy_offset_, fd_, copy_length_, kernel_refused_);
+  copy_length_ = 0;
+  copy_piece_ = std::min(2 * copy_piece_, kLargestPiece);
+  ThrowIfFailed(failure);
+}
+
+void FileReplacer::ThrowIfFailed(int failure) {
+  if (failure == 0) return;
+  behind_.reset();
+  if (failure == kSourceEnded) {
+    throw Failure(err::kInputPastEnd, 0, copied_path_ + " ended while it was copied");
+  }
+  Fail(failure);
+}
+
+void FileReplacer::Commit(RenameSync sync) {
+  CopyPending();
+  if (behind_) {
+    ThrowIfFailed(behind_->Finish());
+    behind_.reset();
+  }
   int error = fsync(fd_) != 0 ? errno : 0;
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
@@ -217,17 +256,22 @@ void FileReplacer::Commit() {
     unlink(temp_path_.c_str());
     ThrowFileFailure(error, "cannot replace", target_);
   }
-  SyncDirectory(DirectoryOf(target_));
+  if (sync == RenameSync::kNow) SyncDirectory(DirectoryOf(target_));
 }
 
 void FileReplacer::Fail(int os_error) {
+  behind_.reset();
   close(fd_);
   fd_ = -1;
   unlink(temp_path_.c_str());
   ThrowFileFailure(os_error, "cannot replace", target_);
 }
 
-void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
+void SyncDirectoryOf(const std::string& path) {
+  SyncDirectory(DirectoryOf(ReplaceTarget(path)));
+}
+
+void ReplaceWithSameFile(const std::string& existing, const std::string& path, RenameSync sync) {
   if (path.empty()) throw Failure(err::kBadFileName, 0, "no file name to replace");
   std::string target = ReplaceTarget(path);
   std::string temp_path;
@@ -242,7 +286,7 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
     FileReplacer copy(path);
     constexpr size_t kPiece = 256 * 1024;
     for (std::string piece; from->ReadInto(piece, kPiece); piece.clear()) copy.Write(piece);
-    copy.Commit();
+    copy.Commit(sync);
     return;
   }
   if (rename(temp_path.c_str(), target.c_str()) != 0) {
@@ -250,7 +294,7 @@ void ReplaceWithSameFile(const std::string& existing, const std::string& path) {
     unlink(temp_path.c_str());
     ThrowFileFailure(error, "cannot replace", target);
   }
-  SyncDirectory(DirectoryOf(target));
+  if (sync == RenameSync::kNow) SyncDirectory(DirectoryOf(target));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // Failures throw Failure with the door's error number (53 not found, 61 disk full, 70 permission
 // denied, 75 path/file access error, 57 device I/O error) and location 0.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +27,17 @@ void AtomicReplace(const std::string& path, std::string_view contents);
 // group, when the file has other names (hard links), and when the directory takes no new file or
 // no rename. Temporary files beside it left by gone processes are removed first.
 void RewriteKeepingFile(const std::string& path, std::string_view contents);
+// When the rename that puts a new file in place is made to last on disk: at once (the directory is
+// synced after it), or by the caller's SyncDirectoryOf after several renames in a row. A crash
+// before that sync may undo renames; it never leaves a file half written.
+enum class RenameSync { kNow, kByCaller };
+// Syncs the directory that holds `path`, so that the renames made in it last.
+void SyncDirectoryOf(const std::string& path);
 // Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
 // where the file system has no links). Safe because every rewrite here makes a new file: the
 // two names never see each other's changes.
-void ReplaceWithSameFile(const std::string& existing, const std::string& path);
+void ReplaceWithSameFile(const std::string& existing, const std::string& path,
+                         RenameSync sync = RenameSync::kNow);
 // A file read from its start to its end a piece at a time, so that a large file is never held
 // whole. Reads fail as ReadFileBytes does.
 class FileReader {
@@ -48,16 +57,19 @@ class FileReader {
 
  private:
   FileReader(int fd, std::string path, int64_t size_at_open);
+  friend class FileReplacer;  // copies from the open file
 
   int fd_;
   std::string path_;
   int64_t size_at_open_;
 };
 
+class WriteBehind;
+
 // A new version of a file written a piece at a time and put in place as AtomicReplace puts it:
-// the pieces go to a temporary file beside it, which Commit flushes and renames over the file.
-// Destroyed without Commit (a failure on the way), it leaves the file as it was and removes the
-// temporary file. Failures throw as AtomicReplace.
+// the pieces go to a temporary file beside it, which Commit flushes (the one sync of the file)
+// and renames over the file. Destroyed without Commit (a failure on the way), it leaves the file
+// as it was and removes the temporary file. Failures throw as AtomicReplace.
 class FileReplacer {
  public:
   explicit FileReplacer(const std::string& path);
@@ -66,15 +78,31 @@ class FileReplacer {
   ~FileReplacer();
 
   void Write(std::string_view bytes);
-  void Commit();
+  // Adds `length` bytes of `from` from `offset` on, by the kernel's copy where it can (see
+  // CopyFileBytes). A copy that goes on where the one before ended is joined to it, so that the
+  // bytes go in large pieces; `from` must stay open until the Commit. From the first copy on,
+  // the copies and writes are made by a thread of their own (see WriteBehind), so that the
+  // caller reads on meanwhile; a failure of theirs throws from a later call or the Commit. A file
+  // that ends first throws Failure(err::kInputPastEnd).
+  void CopyFrom(const FileReader& from, int64_t offset, int64_t length);
+  void Commit(RenameSync sync = RenameSync::kNow);
 
  private:
+  void CopyPending();
+  void ThrowIfFailed(int failure);
   [[noreturn]] void Fail(int os_error);
 
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
-  int64_t written_ = 0;
+  const FileReader* copy_from_ = nullptr;  // the bytes to copy and not yet handed on
+  int64_t copy_offset_ = 0;
+  int64_t copy_length_ = 0;
+  int64_t copy_piece_ = 1 << 20;         // the bytes gathered before they are handed on
+  std::string copied_path_;              // of the file copied from
+  std::unique_ptr<WriteBehind> behind_;  // from the first copy on
+  bool without_thread_ = false;          // none could be started
+  bool kernel_refused_ = false;          // the kernel cannot copy between the files
 };
 
 // Appends to the file, creating it when missing.

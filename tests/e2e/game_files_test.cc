@@ -1,5 +1,6 @@
 // The game's files as the field leaves them: names with a double quote, day counts above the
-// limit, a player file whose last line has no line end, and temporary files of killed doors.
+// limit, a player file whose last line has no line end or that is damaged, and temporary files of
+// killed doors.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,97 @@ TEST(GameFilesTest, APlayerFileWithoutItsLastLineEndIsPlayedOnAndWrittenWhole) {
     EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
     EXPECT_EQ(game.dir.Read("PLAYER.DAT"), row.after);
   }
+}
+
+// A damaged player file is refused with error 62 wherever the damage lies: by the load when it
+// lies before the caller's record (or there is none), by the save after the call when it lies
+// further on. PLAYER.DAT, the last good copy in PLAYER.KEP and PLAYER.TMP stay byte for byte.
+TEST(GameFilesTest, ADamagedPlayerFileIsErrorSixtyTwoAndNothingIsRewritten) {
+  const std::string ada = PlayerRecord("Ada Pebble", "12-20-2026", 2, "CI", "kept");
+  const std::string nora = PlayerRecord(kNora, "12-20-2026", 2, "CI");
+  const std::string cy = PlayerRecord("Cy Dale", "12-19-2026", 3, "CCI");
+  const std::string dee = PlayerRecord("Dee Stone", "12-18-2026", 1, "I");
+  // A Ctrl-Z at the start of the fifth status line of a record, and a record cut after that line.
+  auto line_start = [](const std::string& record, int line) {
+    size_t at = 0;
+    for (int n = 0; n < line; ++n) at = record.find("\r\n", at) + 2;
+    return at;
+  };
+  auto with_ctrl_z = [&](const std::string& record) {
+    return record.substr(0, line_start(record, 8)) + "\x1a" + record.substr(line_start(record, 8));
+  };
+  auto cut = [&](const std::string& record) { return record.substr(0, line_start(record, 9)); };
+  auto offset = [&](const std::string& before) {
+    return std::to_string(before.size() + line_start(cy, 8));
+  };
+  struct Row {
+    const char* what;
+    std::string user_name;
+    std::string player_file;
+    bool refused_by_load;  // else by the save, after the caller quit at the first question
+    int first_question;
+    std::string cause;
+  } rows[] = {
+      {"a Ctrl-Z inside a record, a new player", "Tom Stone", ada + with_ctrl_z(cy) + dee + nora,
+       true, 1, "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset " + offset(ada)},
+      {"a Ctrl-Z inside a record after the caller's", kNora, ada + nora + with_ctrl_z(cy) + dee,
+       false, 3, "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset " + offset(ada + nora)},
+      {"cut at a line end, a returning player", kNora, ada + nora + dee + cut(cy), false, 3,
+       "PLAYER.DAT is cut short: the record of \"Cy Dale\" ends after 5 of 12 statuses"},
+      {"cut at a line end, a new player", "Tom Stone", ada + nora + dee + cut(cy), true, 1,
+       "PLAYER.DAT is cut short: the record of \"Cy Dale\" ends after 5 of 12 statuses"},
+      {"cut at a line end in the caller's record", kNora, ada + cy + cut(nora), true, 3,
+       "PLAYER.DAT is cut short: the record of \"Nora Glassby\" ends after 5 of 12 statuses"},
+  };
+  const std::string good_copy = ada + nora + cy + dee;
+  const std::string last_written = ada + nora + cy;
+  auto call_with = [&](const Row& row) {
+    KnownGame game;
+    game.dir.DoorSysFor(row.user_name);
+    game.dir.Write("PLAYER.DAT", row.player_file);
+    game.dir.Write("PLAYER.KEP", good_copy);
+    game.dir.Write("PLAYER.TMP", last_written);
+    GameCall call(game.dir.Door());
+    call.PressEnter();  // the opening screen; the player file is read next
+    if (!row.refused_by_load || !call.caller().WaitForExit()) {
+      call.PressEnter();
+      call.Quit(row.first_question);
+    }
+    EXPECT_EQ(call.caller().WaitForExit(), 0) << call.Tail();
+    EXPECT_EQ(game.dir.Read("PLAYER.DAT"), row.player_file);
+    EXPECT_EQ(game.dir.Read("PLAYER.KEP"), good_copy);
+    EXPECT_EQ(game.dir.Read("PLAYER.TMP"), last_written);
+    if (row.refused_by_load) {
+      for (const KnownQuestion& q : kKnownQuestions) EXPECT_FALSE(call.Sent(q.text)) << q.text;
+    }
+    std::vector<std::string> log = game.dir.Lines("QLWORK.ERR");
+    EXPECT_EQ(log.size(), 2u) << call.Tail();
+    if (log.size() != 2) return;
+    EXPECT_EQ(log[0].substr(0, 54), "Quillwork: ERROR #  62  in Line 140  ON 12-21-2026 AT ");
+    EXPECT_EQ(log[1], "  " + row.cause);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    call_with(row);
+  }
+}
+
+// Questions added at the end of MARBLEQ.DAT, its count raised: a lone player's record has the
+// statuses of the old count and goes on with the new questions (nothing tells it from a record
+// cut short, so it is not refused; with other records before it, it would be).
+TEST(GameFilesTest, ALonePlayerGoesOnAfterQuestionsWereAdded) {
+  KnownGame game;
+  const std::string written_for_two =
+      "\"" + kNora + "\"\r\n\"12-20-2026\"\r\n2\r\n\"\"\r\n" + "\"CORRECT\"\r\n\"INCORRECT\"\r\n";
+  game.dir.Write("PLAYER.DAT", written_for_two);
+  GameCall call(game.dir.Door());
+  call.Open();
+  call.Answer(3, Known(3).answer, true);
+  call.Quit(4);
+  call.Finish();
+  EXPECT_FALSE(game.dir.Read("QLWORK.ERR").has_value());
+  EXPECT_EQ(game.dir.Read("PLAYER.DAT"), PlayerRecord(kNora, kToday, 1, "CIC"));
+  EXPECT_EQ(game.dir.Read("PLAYER.KEP"), written_for_two);
 }
 
 // Doors killed while writing leave their temporary files (PLAYER.KEP's between the save's two

@@ -215,10 +215,12 @@ TEST_F(PlayerFileTest, RecordsOfAnotherCountAreReadRightAndWrittenWithTheCurrent
                                         Record("Seven", "12-02-2026", 2, {"I", "I", "C", "", ""}));
 }
 
+// The load of a record before the cut reads no further; the save reads the whole file.
 TEST_F(PlayerFileTest, AFileCutShortFailsAndIsLeftAsItWas) {
   const std::string cut = Record("Ann", kToday, 1, {"C", "", ""}) + "\"Bob\"\r\n\"12-2";
   Put("PLAYER.DAT", cut);
-  EXPECT_EQ(ErrorNumberOf([&] { Load("Ann", 3); }), machine::err::kInputPastEnd);
+  EXPECT_EQ(ErrorNumberOf([&] { Load("Ann", 3); }), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { Load("Cy", 3); }), machine::err::kInputPastEnd);
   GameState state;
   state.QuestionCount = 3;
   MakeStatusList(state);
@@ -383,7 +385,7 @@ TEST_F(PlayerFileTest, ConcurrentSavesOfSixteenPlayersKeepEveryRecord) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 
-  std::vector<PlayerRecord> records = ParsePlayerFile(Contents("PLAYER.DAT"));
+  std::vector<PlayerRecord> records = ParsePlayerFile(Contents("PLAYER.DAT"), 3);
   ASSERT_EQ(records.size(), static_cast<size_t>(kPlayers));
   std::set<std::string> names;
   for (size_t r = 0; r < records.size(); ++r) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ using S = Status;
 TEST(PlayerRecordsTest, ReadsTheRecordsAsTheGameWritesThem) {
   std::string bytes = Record("JOHN DOE", "12-21-2026", 2, {"C", "I", "", "", ""}) +
                       Record("Mary Major", "12-20-2026", 10, {"C", "C", "C", "C", "I"}, "x y");
-  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes, 5);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].Name, "JOHN DOE");
   EXPECT_EQ(records[0].Date, "12-21-2026");
@@ -44,7 +45,7 @@ TEST(PlayerRecordsTest, EachRecordKeepsItsOwnNumberOfStatusesAndIsWrittenWithThe
   std::string bytes = Record("Old Timer", "11-02-2026", 3, {"C", "I", "C"}) +
                       Record("Newcomer", "12-21-2026", 4, {"C", "C", "I", "C", "", "", ""}) +
                       Record("Last", "12-21-2026", 1, {"I", "", "", "", ""});
-  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes, 5);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].Statuses.size(), 3u);
   EXPECT_EQ(records[1].Statuses.size(), 7u);
@@ -62,7 +63,7 @@ TEST(PlayerRecordsTest, FindsRecordStartsThatLookLikeStatuses) {
   // A name that is empty or reads like a status still starts a record: a date follows it.
   std::string bytes = Record("A", "12-21-2026", 1, {"C", ""}) + Record("", "12-21-2026", 2, {"I"}) +
                       Record("CORRECT", "01-01-2027", 3, {"", "", ""});
-  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes, 3);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].Statuses.size(), 2u);
   EXPECT_EQ(records[1].Name, "");
@@ -74,7 +75,7 @@ TEST(PlayerRecordsTest, FindsRecordStartsThatLookLikeStatuses) {
 
 TEST(PlayerRecordsTest, AnOddlyWrittenDateIsKeptAsItStands) {
   std::string bytes = Record("A", "12-21-2026", 1, {"C"}) + Record("B", "21.12.26", 2, {"I"});
-  std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+  std::vector<PlayerRecord> records = ParsePlayerFile(bytes, 1);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].Date, "21.12.26");
   EXPECT_EQ(SerializePlayerFile(records, 1), bytes);
@@ -82,7 +83,7 @@ TEST(PlayerRecordsTest, AnOddlyWrittenDateIsKeptAsItStands) {
 
 TEST(PlayerRecordsTest, EmptyAndBlankFilesHoldNoRecord) {
   for (const char* bytes : {"", "\r\n", "  \r\n\r\n", "\x1a"}) {
-    EXPECT_TRUE(ParsePlayerFile(bytes).empty()) << bytes;
+    EXPECT_TRUE(ParsePlayerFile(bytes, 5).empty()) << bytes;
   }
   EXPECT_EQ(SerializePlayerFile({}, 5), "");
 }
@@ -108,10 +109,14 @@ TEST(PlayerRecordsTest, AFileCutShortIsInputPastEnd) {
       {good + "\"CORR", "its last line is incomplete"},
       {good.substr(0, good.size() - 3), "its last line is incomplete"},
       {good + "\"B\"\r\n\"12-21-2026\"\r\n1", "the record of \"B\" ends before its reserved text"},
+      {good + Record("B", "12-21-2026", 1, {"I"}),
+       "the record of \"B\" ends after 1 of 2 statuses"},
+      {good + Record("B", "12-21-2026", 1, {"I"}).substr(0, 50),
+       "the record of \"B\" ends after 1 of 2 statuses"},
   };
   for (const Row& row : rows) {
     try {
-      ParsePlayerFile(row.bytes);
+      ParsePlayerFile(row.bytes, 2);
       ADD_FAILURE() << "no failure for " << row.bytes;
     } catch (const machine::Failure& failure) {
       EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd);
@@ -127,7 +132,7 @@ TEST(PlayerRecordsTest, ALastLineWithoutItsLineEndIsWholeWhenItsItemIs) {
   const std::string without_end = good.substr(0, good.size() - 2);
   for (const std::string& bytes :
        {without_end, without_end + "  ", without_end + "\x1a", good.substr(0, good.size() - 1)}) {
-    std::vector<PlayerRecord> records = ParsePlayerFile(bytes);
+    std::vector<PlayerRecord> records = ParsePlayerFile(bytes, 2);
     ASSERT_EQ(records.size(), 2u) << bytes;
     EXPECT_EQ(records[1].Name, "B");
     EXPECT_EQ(records[1].DayCount, 10);
@@ -136,16 +141,17 @@ TEST(PlayerRecordsTest, ALastLineWithoutItsLineEndIsWholeWhenItsItemIs) {
   }
 }
 
-// Cut at any length, a file either fails or reads as a beginning of what it held: whole records
-// and, at a line end inside the statuses, the statuses before the cut.
-TEST(PlayerRecordsTest, AFileCutAtAnyLengthFailsOrReadsAsItsBeginning) {
+// Cut at any length, a file either fails or reads as the whole records it begins with: a cut at
+// a line end among the statuses of a record is a cut too, but for the first record, which alone
+// cannot be told from one written with fewer questions.
+TEST(PlayerRecordsTest, AFileCutAtAnyLengthFailsOrReadsAsItsWholeRecords) {
   const std::string bytes = Record("Ann", "12-21-2026", 3, {"C", "I", "C", ""}) +
                             Record("Bob", "12-20-2026", 10, {"I", "", "", ""});
-  const std::vector<PlayerRecord> whole = ParsePlayerFile(bytes);
+  const std::vector<PlayerRecord> whole = ParsePlayerFile(bytes, 4);
   for (size_t length = 0; length <= bytes.size(); ++length) {
     std::vector<PlayerRecord> records;
     try {
-      records = ParsePlayerFile(bytes.substr(0, length));
+      records = ParsePlayerFile(bytes.substr(0, length), 4);
     } catch (const machine::Failure& failure) {
       EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd) << length;
       continue;
@@ -154,18 +160,94 @@ TEST(PlayerRecordsTest, AFileCutAtAnyLengthFailsOrReadsAsItsBeginning) {
     for (size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i].Name, whole[i].Name) << length;
       EXPECT_EQ(records[i].DayCount, whole[i].DayCount) << length;
-      ASSERT_LE(records[i].Statuses.size(), whole[i].Statuses.size()) << length;
-      EXPECT_TRUE(std::equal(records[i].Statuses.begin(), records[i].Statuses.end(),
-                             whole[i].Statuses.begin()))
-          << length;
+      const std::vector<Status>& statuses = whole[i].Statuses;
+      if (records.size() == 1) {
+        ASSERT_LE(records[0].Statuses.size(), statuses.size()) << length;
+        EXPECT_TRUE(
+            std::equal(records[0].Statuses.begin(), records[0].Statuses.end(), statuses.begin()))
+            << length;
+      } else {
+        EXPECT_EQ(records[i].Statuses, statuses) << length;
+      }
     }
+  }
+}
+
+// The last record is whole with the statuses of the current count, or with as many as the record
+// before it (records written while the question file had fewer questions), or more.
+TEST(PlayerRecordsTest, TheLastRecordIsWholeWithTheCurrentCountOrThatOfTheRecordBefore) {
+  auto statuses = [](int count) {
+    return std::vector<std::string>(static_cast<size_t>(count), "");
+  };
+  auto record = [&](const char* name, int count) {
+    return Record(name, "12-21-2026", 1, statuses(count));
+  };
+  struct Row {
+    std::string bytes;
+    int question_count;
+    bool whole;
+  } rows[] = {
+      {record("A", 5), 5, true},
+      {record("A", 7), 5, true},
+      {record("A", 3) + record("B", 3), 5, true},
+      {record("A", 3) + record("B", 5), 7, true},
+      {record("A", 3) + record("B", 4), 7, true},
+      {record("A", 4), 5, true},  // alone: written before questions were added, or cut
+      {record("A", 5) + record("B", 4), 5, false},
+      {record("A", 5) + record("B", 3), 7, false},
+      {record("A", 3) + record("B", 2), 5, false},
+  };
+  for (const Row& row : rows) {
+    std::string read;
+    try {
+      read = std::to_string(ParsePlayerFile(row.bytes, row.question_count).size()) + " records";
+    } catch (const machine::Failure& failure) {
+      read = failure.what();
+    }
+    EXPECT_EQ(read.ends_with(" records"), row.whole) << read << "\n" << row.bytes;
+  }
+}
+
+// A Ctrl-Z ends a DOS text file; in a player file it may stand only as the very last byte.
+TEST(PlayerRecordsTest, ACtrlZBeforeTheLastByteIsDamage) {
+  const std::string a = Record("A", "12-21-2026", 1, {"C", "I"});
+  const std::string b = Record("B", "12-20-2026", 2, {"I", ""});
+  const std::string offset_in_b = std::to_string(a.size() + 31);
+  struct Row {
+    std::string bytes;
+    std::string read;  // the names read, or the failure
+  } rows[] = {
+      {a + b + "\x1a", "A B"},
+      {a + b.substr(0, b.size() - 2) + "\x1a", "A B"},
+      {"\x1a", ""},
+      {"\x1a" + a, "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset 0"},
+      {a + b.substr(0, 31) + "\x1a" + b.substr(31),
+       "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset " + offset_in_b},
+      {a + "\x1a" + b,
+       "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset " + std::to_string(a.size())},
+      {a + b + "\x1a\r\n", "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset " +
+                               std::to_string(a.size() + b.size())},
+      {a + b + "\x1a\x1a", "PLAYER.DAT is damaged: a Ctrl-Z before its end, at offset " +
+                               std::to_string(a.size() + b.size())},
+  };
+  for (const Row& row : rows) {
+    std::string read;
+    try {
+      for (const PlayerRecord& record : ParsePlayerFile(row.bytes, 2)) {
+        read += (read.empty() ? "" : " ") + record.Name;
+      }
+    } catch (const machine::Failure& failure) {
+      EXPECT_EQ(failure.error_number(), machine::err::kInputPastEnd);
+      read = failure.what();
+    }
+    EXPECT_EQ(read, row.read);
   }
 }
 
 // The records of a reader over `bytes` handed out `piece` bytes at a time, or the message of
 // the failure that ends the reading.
 std::string ReadInPieces(const std::string& bytes, size_t piece) {
-  PlayerFileReader reader(BytesSource(bytes, piece));
+  PlayerFileReader reader(BytesSource(bytes, piece), 3);
   std::string read;
   try {
     PlayerRecord record;
@@ -219,7 +301,7 @@ TEST(PlayerRecordsTest, TheReaderHoldsARecordAndAPieceWhateverTheFileSize) {
        long_record.size()},
   };
   for (const Row& row : rows) {
-    PlayerFileReader reader(BytesSource(row.bytes));
+    PlayerFileReader reader(BytesSource(row.bytes), 1000);
     PlayerRecord read;
     size_t records = 0;
     while (reader.Next(read)) ++records;
@@ -254,7 +336,7 @@ TEST(PlayerRecordsTest, TheWrittenFormIsTheRecordExactlyAsTheGameWritesIt) {
       {"blank lines after the last", b + "\r\n\r\n", false},
   };
   for (const Row& row : rows) {
-    PlayerFileReader reader(BytesSource(row.bytes));
+    PlayerFileReader reader(BytesSource(row.bytes), 1);
     PlayerRecord record;
     ASSERT_TRUE(reader.Next(record)) << row.what;
     std::string written;
