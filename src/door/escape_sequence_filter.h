@@ -17,6 +17,9 @@ class EscapeSequenceFilter {
   // True when `byte`, received at `ms_of_day` (milliseconds since midnight), is a key by itself;
   // false when it is part of an escape sequence.
   bool Keep(uint8_t byte, int32_t ms_of_day);
+  // Milliseconds from `ms_of_day` until a byte no longer continues the sequence in progress; -1
+  // when none is in progress or its time is up.
+  int32_t MillisecondsLeft(int32_t ms_of_day) const;
 
  private:
   enum class State { kText, kEscape, kControl, kSingleShift };

@@ -90,5 +90,31 @@ TEST(EscapeSequenceFilterTest, ExpiryCountsFromTheLastByteOfTheSequence) {
   EXPECT_EQ(Kept(filter, "~A", 3 * kLimit), "A");
 }
 
+// The wait wakes when an unfinished sequence stops waiting for its next byte, not before.
+TEST(EscapeSequenceFilterTest, TellsHowLongAnUnfinishedSequenceWaits) {
+  constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int32_t typed_at, asked_at;
+    int32_t left;
+  };
+  const Row rows[] = {
+      {"text", "AB", 1000, 1000, -1},
+      {"a finished sequence", "\x1b[A", 1000, 1000, -1},
+      {"an Escape just typed", "\x1b", 1000, 1000, kLimit + 1},
+      {"a control sequence under way", "\x1b[1;", 1000, 1200, kLimit + 1 - 200},
+      {"a single shift under way", "\x1bO", 1000, 1000 + kLimit, 1},
+      {"its time is up", "\x1b[", 1000, 1001 + kLimit, -1},
+      {"across midnight", "\x1b", 86399900, 200, kLimit + 1 - 300},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EscapeSequenceFilter filter;
+    Kept(filter, row.bytes, row.typed_at);
+    EXPECT_EQ(filter.MillisecondsLeft(row.asked_at), row.left);
+  }
+}
+
 }  // namespace
 }  // namespace mq::door
