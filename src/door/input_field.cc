@@ -196,8 +196,12 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
   }
 }
 
-// One pass of the loop at `now`, which it reads; true when something arrived from either side.
-bool Pass(DoorContext& ctx, Field& f, PassTime& now) {
+// What a pass met: nothing, the caller's key alone, or a key of the sysop's (whose handling, a
+// shell or a chat, may have taken long).
+enum class Met { kNothing, kCallerKey, kSysopKey };
+
+// One pass of the loop at `now`, which it reads.
+Met Pass(DoorContext& ctx, Field& f, PassTime& now) {
   now = ReadPassTime(ctx);
   if (TimeoutCheckAt(ctx, ctx.LastKeySeconds, now.seconds)) now = ReadPassTime(ctx);
   StatusRefresh(ctx, f, now.seconds);
@@ -206,22 +210,23 @@ bool Pass(DoorContext& ctx, Field& f, PassTime& now) {
   if (ctx.ExitOnCarrierLoss == 0 && ctx.CallerGone == 1) {
     ctx.InputText.clear();
     f.done = true;
-    return false;
+    return Met::kNothing;
   }
   std::string local = ctx.platform.keyboard.ReadKey();
   HandleKeys(ctx, f, remote, local, now.seconds);
-  if (f.done) return true;
+  if (f.done) return Met::kCallerKey;
   if (!local.empty()) {
     ctx.LastKeySeconds = now.seconds;
     KeyCode(ctx, local);
     if (ctx.sysop_keys) ctx.sysop_keys(ctx, ctx.LastKeyCode);
-    if (f.done || ctx.InputText == kEscChar) return true;
+    if (f.done || ctx.InputText == kEscChar) return Met::kSysopKey;
   }
   if (f.options.TimeLimit != 0 && now.seconds - f.entry_seconds > std::abs(f.options.TimeLimit)) {
     ctx.InputText = "-1";
     f.done = true;
   }
-  return remote != 0 || !local.empty();
+  if (!local.empty()) return Met::kSysopKey;
+  return remote != 0 ? Met::kCallerKey : Met::kNothing;
 }
 
 // Sleeps until input arrives, the caller hangs up or the next moment a pass has something to do:
@@ -266,9 +271,16 @@ void InputField(DoorContext& ctx, const InputFieldOptions& options) {
            .Markup = 1});
   PassTime now;
   while (!f.done) {
-    bool busy = Pass(ctx, f, now);
+    const Met met = Pass(ctx, f, now);
     if (f.done || ctx.InputText == kEscChar) break;
-    if (!busy) WaitForNextPass(ctx, f, now);
+    if (met == Met::kSysopKey) continue;
+    if (met == Met::kCallerKey) {
+      // A pass that reads one key more is due, unless the line is known to hold nothing more: the
+      // wait then comes at once, and ends at once should more have come meanwhile.
+      if (ctx.line.MayHaveInput()) continue;
+      f.bell_rung = false;
+    }
+    WaitForNextPass(ctx, f, now);
   }
 }
 
