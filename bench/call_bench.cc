@@ -7,8 +7,8 @@
 //     system calls; on a clock ten times as fast (libfaketime), two more doors from the prompt
 //     until shortly before the idle limit (290 of its 300 seconds), for the wakeups and system
 //     calls per idle minute over the prompt's whole idle life;
-//   - the echo at the first answer prompt (a letter and a backspace in turn, from the byte
-//     written to the pty master until its whole echo has arrived), in rounds of 20 keystrokes,
+//   - the echo at the first answer prompt (a letter and a backspace in turn, 2 ms apart, from the
+//     byte written to the pty master until its whole echo has arrived), in rounds of 20 keystrokes,
 //     the door's and cat's in turn (cat echoing on a pty in raw mode); then, on the second door
 //     and on cat, the system calls per echoed key (strace) and the door's clock reads per key (a
 //     preloaded counter of clock_gettime, gettimeofday and time);
@@ -58,6 +58,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 20;
 constexpr int kKeysPerRound = 20;  // even: each round leaves the answer field empty
 constexpr int kCountedKeys = 100;
+constexpr std::chrono::milliseconds kKeyPause{2};
 constexpr double kFastClock = 10;            // the clock of the doors idle to the limit
 constexpr double kIdleToLimitSeconds = 290;  // of their clock: the idle limit ends the call at 301
 constexpr int kStarts = 21;
@@ -160,9 +161,11 @@ struct Echoer {
   std::string backspace_echo;
 };
 
-// `keys` keystrokes, a letter and a backspace in turn (an even count leaves the field empty).
+// `keys` keystrokes, a letter and a backspace in turn (an even count leaves the field empty), each
+// a moment after the last one's echo, as typed: the program is back in its wait when it comes.
 void EchoTimes(const Echoer& side, int keys, std::vector<double>& times) {
   for (int i = 0; i < keys; ++i) {
+    std::this_thread::sleep_for(kKeyPause);
     bool letter = i % 2 == 0;
     double us = letter ? EchoMicroseconds(side.master, 'a', side.letter_echo)
                        : EchoMicroseconds(side.master, '\b', side.backspace_echo);
