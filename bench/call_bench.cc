@@ -9,9 +9,10 @@
 //     calls per idle minute over the prompt's whole idle life;
 //   - the echo at the first answer prompt (a letter and a backspace in turn, 2 ms apart, from the
 //     byte written to the pty master until its whole echo has arrived), in rounds of 20 keystrokes,
-//     the door's and cat's in turn (cat echoing on a pty in raw mode); then, on the second door
-//     and on cat, the system calls per echoed key (strace) and the door's clock reads per key (a
-//     preloaded counter of clock_gettime, gettimeofday and time);
+//     the door's and cat's in turn (cat echoing on a pty in raw mode), all three programs kept on
+//     one processor meanwhile; then, on the second door and on cat, the system calls per echoed key
+//     (strace) and the door's clock reads per key (a preloaded counter of clock_gettime,
+//     gettimeofday and time);
 //   - the time from starting the program to the first byte on the caller's line, against the
 //     time /bin/true takes to start and end;
 //   - the bytes the caller receives up to the first question, at NextQuestion 4,000 against
@@ -23,6 +24,7 @@
 //
 // Usage: call_bench [program]   (default: the marbleq of this build; strace must be installed)
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -256,8 +259,31 @@ std::unique_ptr<PtyCaller> StartCat() {
   return caller;
 }
 
-// The door's and cat's echo in rounds, each side first in every other round.
+// Keeps the benchmark and the programs it times on the processor it runs on now, for the scope:
+// where the scheduler would put each of them otherwise weighs more in an echo than either's
+// work does, and differs from run to run.
+class OneProcessor {
+ public:
+  explicit OneProcessor(std::initializer_list<pid_t> programs) {
+    sched_getaffinity(0, sizeof found_, &found_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    for (pid_t pid : programs) sched_setaffinity(pid, sizeof one, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof found_, &found_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t found_{};
+};
+
+// The door's and cat's echo in rounds, each side first in every other round, all on one
+// processor.
 void InterleavedEcho(PtyCaller& door, PtyCaller& cat) {
+  OneProcessor together({door.pid(), cat.pid()});
   Echoer door_side{door.CallerDescriptor(), kLetterEchoEnd, kBackspaceEcho};
   Echoer cat_side{cat.CallerDescriptor(), "a", "\b"};
   std::vector<double> door_us, cat_us;
