@@ -315,6 +315,39 @@ void CountedEcho(PtyCaller& door, const ClockReads& clock_reads, PtyCaller& cat)
               kCountedKeys);
 }
 
+// Over the prompt's idle life, on the fast clock: the wakeups of one door, the system calls of
+// the other, both until shortly before the idle limit.
+void IdleLifeFigures(IdleDoor& plain, IdleDoor& traced) {
+  const auto to_limit = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(kIdleToLimitSeconds / kFastClock));
+  SleepUntil(plain.prompt_at + to_limit);
+  Schedule after = ScheduleOf(plain.caller->pid());
+  double minutes = SecondsSince(plain.prompt_at) * kFastClock / 60;
+  SleepUntil(traced.prompt_at + to_limit);
+  double traced_minutes = SecondsSince(traced.prompt_at) * kFastClock / 60;
+  mq::bench::SyscallCounts calls = traced.calls->Stop();
+  Require(plain.caller->Running() && traced.caller->Running(), "a door ended before its limit");
+  Report("idle_wakeups_per_min", static_cast<double>(after.runs - plain.at_prompt.runs) / minutes);
+  ReportCalls("idle_syscalls_per_min", calls, traced_minutes);
+}
+
+// The first idle minute on the real clock: processor time and wakeups of one door, the system
+// calls of the other.
+void FirstMinuteFigures(IdleDoor& plain, IdleDoor& traced) {
+  const std::chrono::seconds first_minute(IdleSeconds());
+  SleepUntil(plain.prompt_at + first_minute);
+  Schedule after = ScheduleOf(plain.caller->pid());
+  double minutes = SecondsSince(plain.prompt_at) / 60;
+  SleepUntil(traced.prompt_at + first_minute);
+  double traced_minutes = SecondsSince(traced.prompt_at) / 60;
+  mq::bench::SyscallCounts calls = traced.calls->Stop();
+  Require(plain.caller->Running() && traced.caller->Running(), "the door ended while idle");
+  Report("idle_cpu_s_per_min", (after.seconds - plain.at_prompt.seconds) / minutes);
+  Report("idle_wakeups_first_min",
+         static_cast<double>(after.runs - plain.at_prompt.runs) / minutes);
+  ReportCalls("idle_syscalls_first_min", calls, traced_minutes);
+}
+
 // The idle figures of four doors waiting side by side, then the echo of the two on the real
 // clock: one timed against cat, the other counted.
 void IdleAndEcho(const std::string& program) {
@@ -324,31 +357,8 @@ void IdleAndEcho(const std::string& program) {
   StartIdle(fast_traced, program, kFastClock, true);
   StartIdle(real, program, 0, false);
   StartIdle(real_traced, program, 0, true, &clock_reads);
-
-  const auto to_limit = std::chrono::duration<double>(kIdleToLimitSeconds / kFastClock);
-  SleepUntil(fast.prompt_at + std::chrono::duration_cast<Clock::duration>(to_limit));
-  Schedule fast_after = ScheduleOf(fast.caller->pid());
-  double fast_minutes = SecondsSince(fast.prompt_at) * kFastClock / 60;
-  SleepUntil(fast_traced.prompt_at + std::chrono::duration_cast<Clock::duration>(to_limit));
-  double traced_minutes = SecondsSince(fast_traced.prompt_at) * kFastClock / 60;
-  mq::bench::SyscallCounts to_limit_calls = fast_traced.calls->Stop();
-  Require(fast.caller->Running() && fast_traced.caller->Running(), "a door ended before its limit");
-  Report("idle_wakeups_per_min",
-         static_cast<double>(fast_after.runs - fast.at_prompt.runs) / fast_minutes);
-  ReportCalls("idle_syscalls_per_min", to_limit_calls, traced_minutes);
-
-  const std::chrono::seconds first_minute(IdleSeconds());
-  SleepUntil(real.prompt_at + first_minute);
-  Schedule real_after = ScheduleOf(real.caller->pid());
-  double real_minutes = SecondsSince(real.prompt_at) / 60;
-  SleepUntil(real_traced.prompt_at + first_minute);
-  double real_traced_minutes = SecondsSince(real_traced.prompt_at) / 60;
-  mq::bench::SyscallCounts first_minute_calls = real_traced.calls->Stop();
-  Require(real.caller->Running() && real_traced.caller->Running(), "the door ended while idle");
-  Report("idle_cpu_s_per_min", (real_after.seconds - real.at_prompt.seconds) / real_minutes);
-  Report("idle_wakeups_first_min",
-         static_cast<double>(real_after.runs - real.at_prompt.runs) / real_minutes);
-  ReportCalls("idle_syscalls_first_min", first_minute_calls, real_traced_minutes);
+  IdleLifeFigures(fast, fast_traced);
+  FirstMinuteFigures(real, real_traced);
 
   std::unique_ptr<PtyCaller> cat = StartCat();
   ToAnswerPrompt(*real.caller);

@@ -5,7 +5,6 @@
 // `to_the_deadline` the script acts only when the timeout has passed, as for a caller who types
 // nothing.
 #include <functional>
-#include <vector>
 
 #include "fakes/fake_clock.h"
 #include "machine/input_waiter.h"
@@ -17,7 +16,6 @@ class FakeWaiter final : public machine::InputWaiter {
   explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
   void WaitForInput(int timeout_milliseconds) override {
     ++waits;
-    timeouts.push_back(timeout_milliseconds);
     int step = timeout_milliseconds > 0 ? timeout_milliseconds : 0;
     const int to_next_second = 1000 - clock_.Now().millisecond;
     if (!to_the_deadline && step > to_next_second) step = to_next_second;
@@ -26,7 +24,6 @@ class FakeWaiter final : public machine::InputWaiter {
   }
   std::function<void(const machine::DateTime&)> script;
   long waits = 0;
-  std::vector<int> timeouts;  // what each wait was asked for
   bool to_the_deadline = false;
 
  private:
