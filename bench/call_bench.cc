@@ -1,21 +1,30 @@
 // The real door in remote calls on a pty, measured as a caller and a sysop would notice it, each
 // figure beside its reference measured the same way in the same run:
-//   - processor time and wakeups while the caller leaves the door waiting at the opening
-//     screen's press-ENTER prompt (IDLE_BENCH_SECONDS, 60 by default; the idle port refresh falls
-//     at 50-55 seconds), against nothing: an idle program needs neither;
-//   - the echo latency of 200 keystrokes at the first answer prompt (a letter and a backspace in
-//     turn, from the byte written to the pty master until its whole echo has arrived), against
-//     cat echoing the same keys on a pty in raw mode;
+//   - the door waiting at the opening screen's press-ENTER prompt, against nothing (an idle
+//     program needs neither processor time nor wakeups): on the real clock for the first idle
+//     minute (IDLE_BENCH_SECONDS, 60 by default; the idle line refresh falls at 50-55 seconds),
+//     its processor time and wakeups, and beside it a second such door under strace for its
+//     system calls; on a clock ten times as fast (libfaketime), two more doors from the prompt
+//     until shortly before the idle limit (290 of its 300 seconds), for the wakeups and system
+//     calls per idle minute over the prompt's whole idle life;
+//   - the echo at the first answer prompt (a letter and a backspace in turn, 2 ms apart, from the
+//     byte written to the pty master until its whole echo has arrived), in rounds of 20 keystrokes,
+//     the door's and cat's in turn (cat echoing on a pty in raw mode), all three programs kept on
+//     one processor meanwhile; then, on the second door and on cat, the system calls per echoed key
+//     (strace) and the door's clock reads per key (a preloaded counter of clock_gettime,
+//     gettimeofday and time);
 //   - the time from starting the program to the first byte on the caller's line, against the
 //     time /bin/true takes to start and end;
 //   - the bytes the caller receives up to the first question, at NextQuestion 4,000 against
 //     NextQuestion 1;
 //   - the peak memory of a call on a player file of 10,000 players of 500 questions, against the
 //     same call with an empty player file.
-// Prints one "name value" line per figure (bench/run makes the table).
+// Prints one "name value" line per figure (bench/run makes the table); a value that is no number
+// tells which system calls those were.
 //
-// Usage: call_bench [program]   (default: the marbleq of this build)
+// Usage: call_bench [program]   (default: the marbleq of this build; strace must be installed)
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -26,13 +35,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player_files.h"
 #include "support/game_dir.h"
 #include "support/pty_caller.h"
+#include "syscall_count.h"
 
 namespace {
 
@@ -45,7 +58,12 @@ using mq::testing::PtyCaller;
 using mq::testing::WaitForNth;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kKeystrokes = 200;
+constexpr int kRounds = 20;
+constexpr int kKeysPerRound = 20;  // even: each round leaves the answer field empty
+constexpr int kCountedKeys = 100;
+constexpr std::chrono::milliseconds kKeyPause{2};
+constexpr double kFastClock = 10;            // the clock of the doors idle to the limit
+constexpr double kIdleToLimitSeconds = 290;  // of their clock: the idle limit ends the call at 301
 constexpr int kStarts = 21;
 constexpr char kAnswerPrompt[] = "\x1b[21;15f";
 // A typed letter comes back as its Display sequence, ending with the letter and a reset.
@@ -139,18 +157,24 @@ double EchoMicroseconds(int master, char key, const std::string& echo_end) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// A letter and a backspace in turn, each echoed as `letter_echo` and `backspace_echo`.
-std::vector<double> EchoTimes(int master, const std::string& letter_echo,
-                              const std::string& backspace_echo) {
-  std::vector<double> times;
-  for (int i = 0; i < kKeystrokes; ++i) {
+// One side of the echo: the pty master to type on and what each echo ends with.
+struct Echoer {
+  int master;
+  std::string letter_echo;
+  std::string backspace_echo;
+};
+
+// `keys` keystrokes, a letter and a backspace in turn (an even count leaves the field empty), each
+// a moment after the last one's echo, as typed: the program is back in its wait when it comes.
+void EchoTimes(const Echoer& side, int keys, std::vector<double>& times) {
+  for (int i = 0; i < keys; ++i) {
+    std::this_thread::sleep_for(kKeyPause);
     bool letter = i % 2 == 0;
-    double us = letter ? EchoMicroseconds(master, 'a', letter_echo)
-                       : EchoMicroseconds(master, '\b', backspace_echo);
-    Require(us >= 0, "no echo for keystroke " + std::to_string(i + 1));
+    double us = letter ? EchoMicroseconds(side.master, 'a', side.letter_echo)
+                       : EchoMicroseconds(side.master, '\b', side.backspace_echo);
+    Require(us >= 0, "no echo for keystroke " + std::to_string(times.size() + 1));
     times.push_back(us);
   }
-  return times;
 }
 
 void ReportEcho(const char* median_name, const char* p99_name, const std::vector<double>& us) {
@@ -158,46 +182,196 @@ void ReportEcho(const char* median_name, const char* p99_name, const std::vector
   Report(p99_name, Percentile(us, 0.99));
 }
 
-// The door idle at the opening screen's prompt, then its echo at the first answer prompt.
-void IdleAndEcho(const std::string& program) {
-  SampleDir dir;
-  PtyCaller caller(DoorIn(program, dir));
-  Require(WaitForNth(caller, kPressEnter, 1), "the opening screen's prompt did not come");
-  const int idle_seconds = IdleSeconds();
-  Schedule before = ScheduleOf(caller.pid());
-  caller.Collect(idle_seconds * 1000);
-  Schedule after = ScheduleOf(caller.pid());
-  Require(caller.Running(), "the door ended while idle");
-  double per_minute = 60.0 / idle_seconds;
-  Report("idle_cpu_s_per_min", (after.seconds - before.seconds) * per_minute);
-  Report("idle_wakeups_per_min", static_cast<double>(after.runs - before.runs) * per_minute);
+void ReportCalls(const std::string& name, const mq::bench::SyscallCounts& calls, double units) {
+  Report(name.c_str(), static_cast<double>(mq::bench::TotalCalls(calls)) / units);
+  std::printf("%s_mix %s\n", name.c_str(), mq::bench::CallMix(calls, units).c_str());
+  std::fflush(stdout);
+}
 
+// The door's clock reads, counted by the preloaded library in a file it shares with us.
+class ClockReads {
+ public:
+  ClockReads() { mq::testing::WriteFile(Path(), std::string(sizeof(uint64_t), '\0')); }
+  std::string Path() const { return dir_ / "CLOCK.CNT"; }
+  uint64_t Now() const {
+    std::ifstream in(Path(), std::ios::binary);
+    uint64_t count = 0;
+    in.read(reinterpret_cast<char*>(&count), sizeof count);
+    return count;
+  }
+
+ private:
+  mq::testing::ScratchDir dir_;
+};
+
+// A door waiting at the opening screen's prompt, from the moment the prompt arrived.
+struct IdleDoor {
+  SampleDir dir;
+  std::unique_ptr<PtyCaller> caller;
+  Clock::time_point prompt_at;
+  Schedule at_prompt;
+  std::unique_ptr<mq::bench::SyscallCount> calls;  // for a traced door
+};
+
+// Starts a door and waits for its prompt; `speed` 0 runs it on the real clock.
+void StartIdle(IdleDoor& door, const std::string& program, double speed, bool traced,
+               const ClockReads* clock_reads = nullptr) {
+  CallerOptions options = DoorIn(program, door.dir);
+  if (speed > 0) options.fake_time = mq::testing::FakeTime{"2026-12-21 10:00:00", speed};
+  if (clock_reads) {
+    options.preload = MQ_CLOCK_READS_PRELOAD;
+    options.env.emplace_back("MQ_CLOCK_READS", clock_reads->Path());
+  }
+  door.caller = std::make_unique<PtyCaller>(options);
+  Require(WaitForNth(*door.caller, kPressEnter, 1), "the opening screen's prompt did not come");
+  door.prompt_at = Clock::now();
+  door.at_prompt = ScheduleOf(door.caller->pid());
+  if (traced) door.calls = std::make_unique<mq::bench::SyscallCount>(door.caller->pid());
+}
+
+void SleepUntil(Clock::time_point when) {
+  std::this_thread::sleep_until(when);
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Types Enter at both press-ENTER prompts and waits for the first answer prompt.
+void ToAnswerPrompt(PtyCaller& caller) {
   caller.Type("\r");
   Require(WaitForNth(caller, kPressEnter, 2), "the question screen's prompt did not come");
   caller.Type("\r");
   Require(caller.WaitForText(kAnswerPrompt), "the answer prompt did not come");
   caller.Collect(300);  // the prompt's own output settles
-  ReportEcho("echo_median_us", "echo_p99_us",
-             EchoTimes(caller.CallerDescriptor(), kLetterEchoEnd, kBackspaceEcho));
-  caller.HangUp();
-  caller.WaitForExit();
 }
 
 // cat on a pty in raw mode: each key comes straight back.
-void CatEcho() {
+std::unique_ptr<PtyCaller> StartCat() {
   CallerOptions options;
   options.program = "/bin/sh";
   options.args = {"-c", "stty raw -echo && exec cat"};
   options.line = CallerLine::kPtyStdio;
   options.name_line = false;
-  PtyCaller caller(options);
+  auto caller = std::make_unique<PtyCaller>(options);
   // The settings are in place once a first key comes back.
-  Require(EchoMicroseconds(caller.CallerDescriptor(), 'a', "a") >= 0, "cat does not echo");
-  ReportEcho("cat_echo_median_us", "cat_echo_p99_us",
-             EchoTimes(caller.CallerDescriptor(), "a", "\b"));
-  caller.HangUp();
-  caller.Signal(SIGTERM);
-  caller.WaitForExit();
+  Require(EchoMicroseconds(caller->CallerDescriptor(), 'a', "a") >= 0, "cat does not echo");
+  return caller;
+}
+
+// Keeps the benchmark and the programs it times on the processor it runs on now, for the scope:
+// where the scheduler would put each of them otherwise weighs more in an echo than either's
+// work does, and differs from run to run.
+class OneProcessor {
+ public:
+  explicit OneProcessor(std::initializer_list<pid_t> programs) {
+    sched_getaffinity(0, sizeof found_, &found_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    for (pid_t pid : programs) sched_setaffinity(pid, sizeof one, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof found_, &found_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t found_{};
+};
+
+// The door's and cat's echo in rounds, each side first in every other round, all on one
+// processor.
+void InterleavedEcho(PtyCaller& door, PtyCaller& cat) {
+  OneProcessor together({door.pid(), cat.pid()});
+  Echoer door_side{door.CallerDescriptor(), kLetterEchoEnd, kBackspaceEcho};
+  Echoer cat_side{cat.CallerDescriptor(), "a", "\b"};
+  std::vector<double> door_us, cat_us;
+  for (int round = 0; round < kRounds; ++round) {
+    bool door_first = round % 2 == 0;
+    EchoTimes(door_first ? door_side : cat_side, kKeysPerRound, door_first ? door_us : cat_us);
+    EchoTimes(door_first ? cat_side : door_side, kKeysPerRound, door_first ? cat_us : door_us);
+  }
+  ReportEcho("echo_median_us", "echo_p99_us", door_us);
+  ReportEcho("cat_echo_median_us", "cat_echo_p99_us", cat_us);
+}
+
+// System calls per echoed key under strace, over kCountedKeys keys.
+mq::bench::SyscallCounts CallsOfEcho(const Echoer& side, pid_t pid) {
+  mq::bench::SyscallCount calls(pid);
+  std::vector<double> ignored;
+  EchoTimes(side, kCountedKeys, ignored);
+  return calls.Stop();
+}
+
+void CountedEcho(PtyCaller& door, const ClockReads& clock_reads, PtyCaller& cat) {
+  Echoer door_side{door.CallerDescriptor(), kLetterEchoEnd, kBackspaceEcho};
+  uint64_t reads_before = clock_reads.Now();
+  mq::bench::SyscallCounts door_calls = CallsOfEcho(door_side, door.pid());
+  uint64_t reads = clock_reads.Now() - reads_before;
+  ReportCalls("echo_syscalls_per_key", door_calls, kCountedKeys);
+  Report("echo_clock_reads_per_key", static_cast<double>(reads) / kCountedKeys);
+  ReportCalls("cat_syscalls_per_key", CallsOfEcho({cat.CallerDescriptor(), "a", "\b"}, cat.pid()),
+              kCountedKeys);
+}
+
+// Over the prompt's idle life, on the fast clock: the wakeups of one door, the system calls of
+// the other, both until shortly before the idle limit.
+void IdleLifeFigures(IdleDoor& plain, IdleDoor& traced) {
+  const auto to_limit = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(kIdleToLimitSeconds / kFastClock));
+  SleepUntil(plain.prompt_at + to_limit);
+  Schedule after = ScheduleOf(plain.caller->pid());
+  double minutes = SecondsSince(plain.prompt_at) * kFastClock / 60;
+  SleepUntil(traced.prompt_at + to_limit);
+  double traced_minutes = SecondsSince(traced.prompt_at) * kFastClock / 60;
+  mq::bench::SyscallCounts calls = traced.calls->Stop();
+  Require(plain.caller->Running() && traced.caller->Running(), "a door ended before its limit");
+  Report("idle_wakeups_per_min", static_cast<double>(after.runs - plain.at_prompt.runs) / minutes);
+  ReportCalls("idle_syscalls_per_min", calls, traced_minutes);
+}
+
+// The first idle minute on the real clock: processor time and wakeups of one door, the system
+// calls of the other.
+void FirstMinuteFigures(IdleDoor& plain, IdleDoor& traced) {
+  const std::chrono::seconds first_minute(IdleSeconds());
+  SleepUntil(plain.prompt_at + first_minute);
+  Schedule after = ScheduleOf(plain.caller->pid());
+  double minutes = SecondsSince(plain.prompt_at) / 60;
+  SleepUntil(traced.prompt_at + first_minute);
+  double traced_minutes = SecondsSince(traced.prompt_at) / 60;
+  mq::bench::SyscallCounts calls = traced.calls->Stop();
+  Require(plain.caller->Running() && traced.caller->Running(), "the door ended while idle");
+  Report("idle_cpu_s_per_min", (after.seconds - plain.at_prompt.seconds) / minutes);
+  Report("idle_wakeups_first_min",
+         static_cast<double>(after.runs - plain.at_prompt.runs) / minutes);
+  ReportCalls("idle_syscalls_first_min", calls, traced_minutes);
+}
+
+// The idle figures of four doors waiting side by side, then the echo of the two on the real
+// clock: one timed against cat, the other counted.
+void IdleAndEcho(const std::string& program) {
+  IdleDoor fast, fast_traced, real, real_traced;
+  ClockReads clock_reads;
+  StartIdle(fast, program, kFastClock, false);
+  StartIdle(fast_traced, program, kFastClock, true);
+  StartIdle(real, program, 0, false);
+  StartIdle(real_traced, program, 0, true, &clock_reads);
+  IdleLifeFigures(fast, fast_traced);
+  FirstMinuteFigures(real, real_traced);
+
+  std::unique_ptr<PtyCaller> cat = StartCat();
+  ToAnswerPrompt(*real.caller);
+  InterleavedEcho(*real.caller, *cat);
+  ToAnswerPrompt(*real_traced.caller);
+  CountedEcho(*real_traced.caller, clock_reads, *cat);
+  for (IdleDoor* door : {&fast, &fast_traced, &real, &real_traced}) {
+    door->caller->HangUp();
+    door->caller->WaitForExit();
+  }
+  cat->HangUp();
+  cat->Signal(SIGTERM);
+  cat->WaitForExit();
 }
 
 double MillisecondsSince(Clock::time_point start) {
@@ -292,7 +466,6 @@ void PeakMemory(const std::string& program, int players, const char* name) {
 
 int Run(const std::string& program) {
   IdleAndEcho(program);
-  CatEcho();
   StartTimes(program);
   BytesBeforeQuestion(program, 1);
   BytesBeforeQuestion(program, 4000);

@@ -1,7 +1,8 @@
-// Processor time of an idle door: the caller's line is a real pty held as the device
-// QLWORK_COM1 names, nobody types, and the door waits the way its input routine does, one
-// pass a second (wait, look for a character, look at the carrier). Reports the process's user
-// and system time for the whole idle stretch (IDLE_WAIT_SECONDS, 60 by default).
+// Processor time of an idle wait: the caller's line is a real pty held as the device QLWORK_COM1
+// names, nobody types, and the wait is the input routine's, either one pass a second (wait, look
+// for a character, look at the carrier: how the routine once waited) or one wait for the whole
+// stretch. Reports the process's user and system time for the whole idle stretch
+// (IDLE_WAIT_SECONDS, 60 by default). The door's own idle figures come from call_bench.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -77,7 +78,7 @@ void BM_IdleDoor(benchmark::State& state, int wait_ms) {
   close(slave);
 }
 
-// One pass a second, as the input routine waits for the next whole second.
+// One pass a second, as the input routine once waited for the next whole second.
 BENCHMARK_CAPTURE(BM_IdleDoor, passes_of_1s, 1000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -29,9 +29,20 @@ void CarrierLost(DoorContext& ctx) {
   DoorExit(ctx, "N");
 }
 
-bool CallerHungUp(DoorContext& ctx) {
-  if (ctx.call.RemoteCall()) return ctx.line.SerialCarrierLost();
+namespace {
+
+bool LocalCallerHungUp(DoorContext& ctx) {
   return ctx.CallerGone == 0 && ctx.platform.hangup_signalled();
+}
+
+}  // namespace
+
+bool CallerHungUp(DoorContext& ctx) {
+  return ctx.call.RemoteCall() ? ctx.line.SerialCarrierLost() : LocalCallerHungUp(ctx);
+}
+
+bool CallerHungUpBetweenWaits(DoorContext& ctx) {
+  return ctx.call.RemoteCall() ? ctx.line.WatchedCarrierLost() : LocalCallerHungUp(ctx);
 }
 
 void ServeCarrierEvent(DoorContext& ctx) {

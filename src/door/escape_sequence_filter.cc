@@ -25,6 +25,12 @@ int32_t Elapsed(int32_t from, int32_t to) {
 
 }  // namespace
 
+int32_t EscapeSequenceFilter::MillisecondsLeft(int32_t ms_of_day) const {
+  if (state_ == State::kText) return -1;
+  const int32_t left = kSequenceMilliseconds + 1 - Elapsed(last_ms_, ms_of_day);
+  return left > 0 ? left : -1;
+}
+
 bool EscapeSequenceFilter::Keep(uint8_t byte, int32_t ms_of_day, bool more_waiting) {
   bool waited = next_waiting_;
   next_waiting_ = more_waiting;
@@ -61,11 +67,6 @@ bool EscapeSequenceFilter::Keep(uint8_t byte, int32_t ms_of_day, bool more_waiti
     return false;
   }
   return true;
-}
-
-std::optional<int32_t> EscapeSequenceFilter::Deadline() const {
-  if (state_ == State::kText) return std::nullopt;
-  return (last_ms_ + kSequenceMilliseconds) % kMillisecondsPerDay;
 }
 
 }  // namespace mq::door

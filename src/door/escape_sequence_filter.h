@@ -5,7 +5,6 @@
 // split between reads. The escape character alone is dropped too; the byte after it, when it
 // starts no sequence, counts by itself. Pure: bytes and times in, keep or drop out.
 #include <cstdint>
-#include <optional>
 
 namespace mq::door {
 
@@ -23,9 +22,9 @@ class EscapeSequenceFilter {
   // arrived already when this one was taken (the same read, or keys that waited while the door
   // was busy): the next byte then continues a sequence whatever the clock says.
   bool Keep(uint8_t byte, int32_t ms_of_day, bool more_waiting = false);
-  // When an unfinished sequence ends, in milliseconds since midnight, for the input routine's
-  // wait; nothing while no sequence is under way.
-  std::optional<int32_t> Deadline() const;
+  // Milliseconds from `ms_of_day` until a byte no longer continues the sequence in progress; -1
+  // when none is in progress or its time is up.
+  int32_t MillisecondsLeft(int32_t ms_of_day) const;
 
  private:
   enum class State { kText, kEscape, kControl, kSingleShift };

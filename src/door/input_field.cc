@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "door/carrier_watch.h"
+#include "door/next_wake.h"
 #include "door/output.h"
 #include "door/timeout_check.h"
 #include "machine/cp437_letters.h"
@@ -29,8 +30,8 @@ struct Field {
   int32_t entry_seconds = 0;
   std::vector<std::string> Lines;  // finished wrapped lines, each ending with its breaking blank
   int HeldLength = 0;
-  bool refreshed = false;
-  bool bell_rung = false;  // for a key past the full field since the last wait
+  int32_t refreshed_half = -1;  // the half minute of the day whose status refresh ran
+  bool bell_rung = false;       // for a key past the full field since the last wait
   int32_t last_pass_seconds = -1;
   bool done = false;
 };
@@ -127,34 +128,41 @@ void Backspace(DoorContext& ctx, Field& f) {
 }
 
 // Once at every half minute of the clock. A pass that took longer than a second (a delay, the
-// idle port refresh) may step over the half minute itself; crossing it counts then.
+// idle port refresh) may step over the half minute itself; crossing it counts then. The waits
+// between passes may be long, so the half minute done is remembered, not a flag that a pass in
+// between would clear.
 void StatusRefresh(DoorContext& ctx, Field& f, int32_t now) {
-  bool crossed = f.last_pass_seconds >= 0 && now / 30 != f.last_pass_seconds / 30;
+  const int32_t half = now / 30;
+  bool crossed = f.last_pass_seconds >= 0 && half != f.last_pass_seconds / 30;
   f.last_pass_seconds = now;
-  if (now % 30 == 0 || crossed) {
-    if (!f.refreshed) {
-      StatusLine(ctx);
-      f.refreshed = true;
-    }
-  } else {
-    f.refreshed = false;
+  if ((now % 30 == 0 || crossed) && half != f.refreshed_half) {
+    StatusLine(ctx);
+    f.refreshed_half = half;
   }
 }
 
-int32_t MillisecondsOfDay(DoorContext& ctx) {
+// The moment a pass runs at, read from the clock once for the whole pass.
+struct PassTime {
+  int32_t seconds = 0;  // of the day
+  int32_t ms = 0;       // milliseconds of the day
+};
+
+PassTime ReadPassTime(DoorContext& ctx) {
   machine::DateTime now = ctx.platform.clock.Now();
-  return machine::SecondsOfDay(now) * 1000 + now.millisecond;
+  int32_t seconds = machine::SecondsOfDay(now);
+  return {seconds, seconds * 1000 + now.millisecond};
 }
 
-// Reads the caller's character of this pass: its code, 0 when nothing arrived.
-int16_t RemoteCode(DoorContext& ctx) {
+// Reads the caller's character of this pass: its code, 0 when nothing arrived. A line the last
+// wait or read found empty is not read again before the next wait.
+int16_t RemoteCode(DoorContext& ctx, int32_t now_ms) {
   if (!ctx.call.RemoteCall()) return 0;
-  int code = ctx.line.SerialReadChar();
+  int code = ctx.line.MayHaveInput() ? ctx.line.SerialReadChar() : 0;
   ServeCarrierEvent(ctx);
   // A byte of a key's escape sequence (cursor keys, function keys) is ignored, as the escape
   // character itself is; it is still a byte that arrived, so the next pass does not wait.
-  if (code != 0 && !ctx.caller_sequences.Keep(static_cast<uint8_t>(code), MillisecondsOfDay(ctx),
-                                              ctx.line.HasBufferedInput())) {
+  if (code != 0 &&
+      !ctx.caller_sequences.Keep(static_cast<uint8_t>(code), now_ms, ctx.line.HasBufferedInput())) {
     return kEscape;
   }
   // Through FOSSIL a received "*" is dropped.
@@ -189,38 +197,48 @@ void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& l
   }
 }
 
-// One pass of the loop; true when something arrived from either side.
-bool Pass(DoorContext& ctx, Field& f) {
-  TimeoutCheck(ctx, ctx.LastKeySeconds);
-  int32_t now = SecondsOfDay(ctx);
-  StatusRefresh(ctx, f, now);
-  if (CallerHungUp(ctx)) CarrierLost(ctx);
-  int16_t remote = RemoteCode(ctx);
+// What a pass met: nothing, the caller's key alone, or a key of the sysop's (whose handling, a
+// shell or a chat, may have taken long).
+enum class Met { kNothing, kCallerKey, kSysopKey };
+
+// One pass of the loop at `now`, which it reads.
+Met Pass(DoorContext& ctx, Field& f, PassTime& now) {
+  now = ReadPassTime(ctx);
+  if (TimeoutCheckAt(ctx, ctx.LastKeySeconds, now.seconds)) now = ReadPassTime(ctx);
+  StatusRefresh(ctx, f, now.seconds);
+  if (CallerHungUpBetweenWaits(ctx)) CarrierLost(ctx);
+  int16_t remote = RemoteCode(ctx, now.ms);
   if (ctx.ExitOnCarrierLoss == 0 && ctx.CallerGone == 1) {
     ctx.InputText.clear();
     f.done = true;
-    return false;
+    return Met::kNothing;
   }
   std::string local = ctx.platform.keyboard.ReadKey();
-  HandleKeys(ctx, f, remote, local, now);
-  if (f.done) return true;
+  HandleKeys(ctx, f, remote, local, now.seconds);
+  if (f.done) return Met::kCallerKey;
   if (!local.empty()) {
-    ctx.LastKeySeconds = now;
+    ctx.LastKeySeconds = now.seconds;
     KeyCode(ctx, local);
     if (ctx.sysop_keys) ctx.sysop_keys(ctx, ctx.LastKeyCode);
-    if (f.done || ctx.InputText == kEscChar) return true;
+    if (f.done || ctx.InputText == kEscChar) return Met::kSysopKey;
   }
-  if (f.options.TimeLimit != 0 && now - f.entry_seconds > std::abs(f.options.TimeLimit)) {
+  if (f.options.TimeLimit != 0 && now.seconds - f.entry_seconds > std::abs(f.options.TimeLimit)) {
     ctx.InputText = "-1";
     f.done = true;
   }
-  return remote != 0 || !local.empty();
+  if (!local.empty()) return Met::kSysopKey;
+  return remote != 0 ? Met::kCallerKey : Met::kNothing;
 }
 
-// Sleeps until input arrives or the next whole second of the clock.
-void WaitForNextPass(DoorContext& ctx) {
-  int ms = 1000 - ctx.platform.clock.Now().millisecond;
-  ctx.platform.waiter.WaitForInput(ms > 0 ? ms : 1);
+// Sleeps until input arrives, the caller hangs up or the next moment a pass has something to do:
+// the half-minute redraw of the status line, the idle limit and the idle line's refresh, the
+// field's time limit, the end of the caller's escape sequence.
+void WaitForNextPass(DoorContext& ctx, const Field& f, const PassTime& now) {
+  NextWake wake(now.ms);
+  TimeoutWakes(ctx, ctx.LastKeySeconds, now.seconds, wake);
+  if (f.options.TimeLimit != 0) wake.AtSecond(f.entry_seconds + std::abs(f.options.TimeLimit) + 1);
+  if (ctx.call.RemoteCall()) wake.In(ctx.caller_sequences.MillisecondsLeft(now.ms));
+  ctx.platform.waiter.WaitForInput(wake.Milliseconds());
 }
 
 }  // namespace
@@ -252,10 +270,18 @@ void InputField(DoorContext& ctx, const InputFieldOptions& options) {
            .Row = options.PromptRow,
            .Col = options.PromptCol,
            .Markup = 1});
+  PassTime now;
   while (!f.done) {
-    bool busy = Pass(ctx, f);
+    const Met met = Pass(ctx, f, now);
     if (f.done || ctx.InputText == kEscChar) break;
-    if (!busy) WaitForNextPass(ctx);
+    if (met == Met::kSysopKey) continue;
+    if (met == Met::kCallerKey) {
+      // A pass that reads one key more is due, unless the line is known to hold nothing more: the
+      // wait then comes at once, and ends at once should more have come meanwhile.
+      if (ctx.line.MayHaveInput()) continue;
+      f.bell_rung = false;
+    }
+    WaitForNextPass(ctx, f, now);
   }
 }
 

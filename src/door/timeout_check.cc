@@ -1,5 +1,6 @@
 #include "door/timeout_check.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/carrier_watch.h"
@@ -15,8 +16,25 @@ namespace {
 
 using enum screen::PcColour;
 
+// Idle seconds, first and last, in which the idle line is refreshed.
+struct RefreshWindow {
+  int32_t first, last;
+};
+constexpr RefreshWindow kRefreshWindows[] = {{50, 55}, {110, 115}};
+
 bool InRefreshWindow(int32_t idle) {
-  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+  for (const RefreshWindow& window : kRefreshWindows) {
+    if (idle >= window.first && idle <= window.last) return true;
+  }
+  return false;
+}
+
+bool RefreshesIdleLine(const DoorContext& ctx) {
+  return ctx.call.RemoteCall() || ctx.call.BaudText != "LOCAL";
+}
+
+int16_t IdleLimit(int16_t KbdTimeout) {
+  return KbdTimeout < 60 ? int16_t{300} : KbdTimeout;
 }
 
 // Puts the idle line's settings on again and looks at the carrier. The line is held all the while:
@@ -46,9 +64,13 @@ std::string KeyboardTimeoutText(int16_t KbdTimeout) {
 }
 
 void TimeoutCheck(DoorContext& ctx, int32_t& LastKeySeconds) {
-  if (LastKeySeconds < 1) LastKeySeconds = SecondsOfDay(ctx);
-  int32_t idle = SecondsOfDay(ctx) - LastKeySeconds;
-  if (ctx.KbdTimeout < 60) ctx.KbdTimeout = 300;
+  TimeoutCheckAt(ctx, LastKeySeconds, SecondsOfDay(ctx));
+}
+
+bool TimeoutCheckAt(DoorContext& ctx, int32_t& LastKeySeconds, int32_t now) {
+  if (LastKeySeconds < 1) LastKeySeconds = now;
+  int32_t idle = now - LastKeySeconds;
+  ctx.KbdTimeout = IdleLimit(ctx.KbdTimeout);
   if (idle > ctx.KbdTimeout) {
     NewLines(ctx, 2);
     Display(ctx, KeyboardTimeoutText(ctx.KbdTimeout), kLightRed,
@@ -63,8 +85,19 @@ void TimeoutCheck(DoorContext& ctx, int32_t& LastKeySeconds) {
     DoorExit(ctx, "Y");
   }
   ctx.platform.local.writer.SetCursor(ctx.cursor.CursorRow, ctx.cursor.CursorCol);
-  if (InRefreshWindow(idle) && (ctx.call.RemoteCall() || ctx.call.BaudText != "LOCAL")) {
-    RefreshIdlePort(ctx);
+  if (!InRefreshWindow(idle) || !RefreshesIdleLine(ctx)) return false;
+  RefreshIdlePort(ctx);
+  return true;
+}
+
+void TimeoutWakes(const DoorContext& ctx, int32_t LastKeySeconds, int32_t now, NextWake& wake) {
+  wake.AtSecond(LastKeySeconds + IdleLimit(ctx.KbdTimeout) + 1);
+  if (ctx.call.TimeLeft < 2) wake.NextSecond();
+  if (!RefreshesIdleLine(ctx)) return;
+  for (const RefreshWindow& window : kRefreshWindows) {
+    // The first second after `now` whose idle time lies in the window, if any does.
+    const int32_t first = std::max(now + 1, LastKeySeconds + window.first);
+    if (first <= LastKeySeconds + window.last) wake.AtSecond(first);
   }
 }
 

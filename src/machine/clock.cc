@@ -10,15 +10,21 @@ namespace mq::machine {
 DateTime SystemClock::Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return DateTime{local.tm_year + 1900,
-                  local.tm_mon + 1,
-                  local.tm_mday,
-                  local.tm_hour,
-                  local.tm_min,
-                  local.tm_sec,
-                  static_cast<int>(ts.tv_nsec / 1000000)};
+  if (ts.tv_sec != converted_second_) {
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    converted_ = DateTime{local.tm_year + 1900,
+                          local.tm_mon + 1,
+                          local.tm_mday,
+                          local.tm_hour,
+                          local.tm_min,
+                          local.tm_sec,
+                          0};
+    converted_second_ = ts.tv_sec;
+  }
+  DateTime now = converted_;
+  now.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return now;
 }
 
 void SystemClock::Sleep(int milliseconds) {

@@ -2,6 +2,7 @@
 // Local date and time as an input: the door reads the clock and sleeps only through this interface,
 // so unit tests run on a fake clock whose sleep advances time.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,10 @@ class SystemClock final : public Clock {
 
  private:
   std::function<void()> before_sleep_;
+  // The local date and time of the last second read: converting costs more than reading the clock,
+  // and the clock is read on every pass of the input loop.
+  time_t converted_second_ = -1;
+  DateTime converted_{};
 };
 
 std::string FormatDate(const DateTime& t);        // mm-dd-yyyy

@@ -5,9 +5,12 @@
 namespace mq::machine {
 
 std::string TerminalKeyboard::ReadKey() {
-  const KeyDecoder::TimePoint now = std::chrono::steady_clock::now();
   char buffer[256];
-  for (int n; (n = terminal_.Read(buffer, sizeof buffer)) > 0;)
+  int n = terminal_.Read(buffer, sizeof buffer);
+  // The clock only when there is something to time: most passes find no key and hold none.
+  if (n <= 0 && !decoder_.NextDeadline()) return decoder_.TakeKey();
+  const KeyDecoder::TimePoint now = std::chrono::steady_clock::now();
+  for (; n > 0; n = terminal_.Read(buffer, sizeof buffer))
     for (int i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(buffer[i]), now);
   decoder_.Expire(now);
   return decoder_.TakeKey();

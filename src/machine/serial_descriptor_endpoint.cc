@@ -106,13 +106,13 @@ bool DescriptorEndpoint::Write(std::string_view bytes) {
 }
 
 bool DescriptorEndpoint::WriteAll(std::string_view bytes) {
-  long deadline = MonotonicMilliseconds() + line_.write_stall_limit_ms;
+  long deadline = -1;  // from the first stall on: a send that goes straight through reads no clock
   while (!bytes.empty()) {
     ssize_t n = out_is_socket_ ? send(line_.out_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
                                : write(line_.out_fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
-      deadline = MonotonicMilliseconds() + line_.write_stall_limit_ms;
+      deadline = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) {
@@ -120,8 +120,9 @@ bool DescriptorEndpoint::WriteAll(std::string_view bytes) {
       continue;
     }
     if (n == 0 || !WouldBlock(errno)) return false;  // EPIPE, ECONNRESET, EIO: gone
-    long left = deadline - MonotonicMilliseconds();
-    if (left <= 0 || !WaitWritable(static_cast<int>(left))) return false;
+    long now = MonotonicMilliseconds();
+    if (deadline < 0) deadline = now + line_.write_stall_limit_ms;
+    if (now >= deadline || !WaitWritable(static_cast<int>(deadline - now))) return false;
   }
   return true;
 }
@@ -144,10 +145,12 @@ void DescriptorEndpoint::ReapplySettings() {
   if (tty_) tty_->Reapply();
 }
 
+bool DescriptorEndpoint::ModemCarrierPresent() {
+  return !gone_ && (!tty_ || tty_->CarrierDetected());
+}
+
 bool DescriptorEndpoint::CarrierPresent() {
-  if (gone_) return false;
-  if (tty_ && !tty_->CarrierDetected()) return false;
-  if (HungUp(line_.in_fd)) return false;
+  if (!ModemCarrierPresent() || HungUp(line_.in_fd)) return false;
   return line_.out_fd == line_.in_fd || !HungUp(line_.out_fd);
 }
 

@@ -34,6 +34,7 @@ class DescriptorEndpoint final : public LineEndpoint {
   int Read(char* buffer, int size) override;
   bool Write(std::string_view bytes) override;
   bool CarrierPresent() override;
+  bool ModemCarrierPresent() override;
   int Descriptor() const override { return line_.in_fd; }
   void ReapplySettings() override;
 

@@ -18,6 +18,9 @@ class LineEndpoint {
   virtual bool Write(std::string_view bytes) = 0;
   // DCD where the device has modem lines; otherwise "the connection is still up".
   virtual bool CarrierPresent() = 0;
+  // The carrier as far as the modem lines tell it, asking the system nothing where there are none:
+  // a wait on Descriptor() reports a hang-up itself. An endpoint that cannot tell asks in full.
+  virtual bool ModemCarrierPresent() { return CarrierPresent(); }
   // The descriptor to poll() for input, -1 when there is none.
   virtual int Descriptor() const = 0;
   // Puts the door's settings on the line again (somebody may have changed them), without ever

@@ -17,6 +17,8 @@ void SerialLine::SerialOpen(int port, int16_t& status, const SerialOpenOptions& 
   endpoint_ = opener_.Open(port, &open_error_);
   if (endpoint_ == nullptr && open_error_.empty()) open_error_ = "the line cannot be opened";
   gone_ = false;
+  watched_ = false;
+  empty_seen_ = false;
   event_raised_ = false;
   event_fired_ = false;
   if (options.fossil) status = endpoint_ ? kFossilPresent : 0;
@@ -33,6 +35,7 @@ void SerialLine::SerialRefresh() {
 }
 
 void SerialLine::SerialPurgeInput() {
+  received_.clear();
   Fill();
   received_.clear();
 }
@@ -53,6 +56,19 @@ int SerialLine::SerialReadChar() {
 bool SerialLine::SerialCarrierLost() {
   if (!endpoint_) return false;
   return gone_ || HangupSignalled() || !endpoint_->CarrierPresent();
+}
+
+void SerialLine::NoteWait(LineWake found) {
+  if (!endpoint_) return;
+  watched_ = true;
+  if (found == LineWake::kHungUp) gone_ = true;
+  empty_seen_ = found == LineWake::kNothing;
+}
+
+bool SerialLine::WatchedCarrierLost() {
+  if (!endpoint_) return false;
+  if (gone_ || HangupSignalled()) return true;
+  return watched_ ? !endpoint_->ModemCarrierPresent() : !endpoint_->CarrierPresent();
 }
 
 void SerialLine::SerialSendString(std::string_view text) {
@@ -81,15 +97,20 @@ void SerialLine::Fill() {
     MeetLoss();
     return;
   }
+  if (!received_.empty()) return;  // read again once these are taken
   char buffer[512];
   while (received_.size() < kMostBuffered) {
     int n = endpoint_->Read(buffer, sizeof buffer);
-    if (n == 0) return;
     if (n < 0) {
       MeetLoss();
       return;
     }
     Receive(buffer, n);
+    // A read that does not fill the buffer took all there was: another would find nothing.
+    if (n < static_cast<int>(sizeof buffer)) {
+      empty_seen_ = true;
+      return;
+    }
   }
 }
 

@@ -14,6 +14,10 @@ namespace mq::machine {
 
 inline constexpr int16_t kFossilPresent = 0x1954;
 
+// What a wait on the line's descriptor found: input, nothing, a hang-up, or it ended without a
+// look (a signal).
+enum class LineWake { kUnknown, kNothing, kInput, kHungUp };
+
 // What the caller's terminal shows: the PC's own bytes, or UTF-8 (the door still works in CP437;
 // the line converts both ways).
 enum class LineCharset { kCp437, kUtf8 };
@@ -52,6 +56,16 @@ class SerialLine {
   // was found gone (its descriptor would only report the hang-up again).
   bool HasBufferedInput() const { return !received_.empty(); }
   bool LossSeen() const { return gone_; }
+  // Told by the waiter after each wait on Descriptor(). A hang-up there is a lost carrier, as a
+  // read meeting the end of the line is.
+  void NoteWait(LineWake found);
+  // For the input loop between its waits, which watch the line, so that a pass asks the system
+  // nothing the last wait already told. MayHaveInput: bytes wait here, or neither a read nor a wait
+  // has found the line empty since the last look. WatchedCarrierLost: a loss a wait, a read or a
+  // send met, the hang-up signal, or the modem lines where the device has them. A line no wait
+  // has looked at yet is asked in full, as SerialCarrierLost asks.
+  bool MayHaveInput() const { return !received_.empty() || !watched_ || !empty_seen_; }
+  bool WatchedCarrierLost();
   // Why the last SerialOpen found no usable line; empty after a good open.
   const std::string& LastOpenError() const { return open_error_; }
 
@@ -72,6 +86,8 @@ class SerialLine {
   std::unique_ptr<LineEndpoint> endpoint_;
   std::deque<unsigned char> received_;
   bool gone_ = false;
+  bool watched_ = false;     // a wait has looked at this line
+  bool empty_seen_ = false;  // the last read or wait found nothing more to read
   bool event_enabled_ = false;
   bool event_raised_ = false;
   bool event_fired_ = false;  // the event fires once for each loss

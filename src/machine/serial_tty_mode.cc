@@ -47,14 +47,14 @@ void TtyMode::Reapply() {
   tcsetattr(fd_, TCSANOW, &raw);
 }
 
-bool TtyMode::HasModemLines() const {
+TtyMode::TtyMode(int fd, const termios& found) : fd_(fd), found_(found) {
   int lines = 0;
-  return ioctl(fd_, TIOCMGET, &lines) == 0;
+  modem_lines_ = ioctl(fd_, TIOCMGET, &lines) == 0;
 }
 
 bool TtyMode::CarrierDetected() const {
   int lines = 0;
-  if (ioctl(fd_, TIOCMGET, &lines) != 0) return true;
+  if (!modem_lines_ || ioctl(fd_, TIOCMGET, &lines) != 0) return true;
   return (lines & TIOCM_CAR) != 0;
 }
 

@@ -24,16 +24,18 @@ class TtyMode {
   TtyMode(const TtyMode&) = delete;
   TtyMode& operator=(const TtyMode&) = delete;
 
-  // True when the device reports modem status lines (a UART or USB adapter, not a pty).
-  bool HasModemLines() const;
-  // Carrier detect; true on a device without modem lines.
+  // True when the device reports modem status lines (a UART or USB adapter, not a pty); asked once,
+  // when the line is taken.
+  bool HasModemLines() const { return modem_lines_; }
+  // Carrier detect; true on a device without modem lines, which is not asked.
   bool CarrierDetected() const;
 
  private:
-  TtyMode(int fd, const termios& found) : fd_(fd), found_(found) {}
+  TtyMode(int fd, const termios& found);
 
   int fd_;
   termios found_;
+  bool modem_lines_;
 };
 
 // The raw settings TtyMode applies to `found`; pure, for the tests.

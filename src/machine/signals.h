@@ -12,4 +12,10 @@ void InstallResizeSignal();
 bool ResizeSignalled();
 void ClearResizeSignal();
 
+// Readable once one of these signals has arrived (the handlers write to a pipe), so that a wait in
+// poll() ends at a signal that came at any moment before it, not only during it; -1 before the
+// first Install. The waiter takes what was written with TakeSignalWakes.
+int SignalWakeDescriptor();
+void TakeSignalWakes();
+
 }  // namespace mq::machine

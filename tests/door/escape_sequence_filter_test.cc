@@ -130,21 +130,6 @@ TEST(EscapeSequenceFilterTest, BytesWaitingBehindTheEscapeBelongToItsSequence) {
   }
 }
 
-// The input routine can wait for an unfinished sequence's end; across midnight it is early on.
-TEST(EscapeSequenceFilterTest, DeadlineOfAnUnfinishedSequence) {
-  constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
-  EscapeSequenceFilter filter;
-  EXPECT_EQ(filter.Deadline(), std::nullopt);
-  EXPECT_EQ(Kept(filter, "A\x1b", 3000), "A");
-  EXPECT_EQ(filter.Deadline(), 3000 + kLimit);
-  EXPECT_EQ(Kept(filter, "[1", 3010), "");
-  EXPECT_EQ(filter.Deadline(), 3010 + kLimit);
-  EXPECT_EQ(Kept(filter, "~", 3020), "");
-  EXPECT_EQ(filter.Deadline(), std::nullopt);
-  EXPECT_EQ(Kept(filter, "\x1b", 86399990), "");
-  EXPECT_EQ(filter.Deadline(), 86399990 + kLimit - 86400000);
-}
-
 TEST(EscapeSequenceFilterTest, ExpiryCountsFromTheLastByteOfTheSequence) {
   constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
   EscapeSequenceFilter filter;
@@ -152,6 +137,32 @@ TEST(EscapeSequenceFilterTest, ExpiryCountsFromTheLastByteOfTheSequence) {
   EXPECT_EQ(Kept(filter, "[", kLimit), "");
   EXPECT_EQ(Kept(filter, "2", 2 * kLimit), "");
   EXPECT_EQ(Kept(filter, "~A", 3 * kLimit), "A");
+}
+
+// The wait wakes when an unfinished sequence stops waiting for its next byte, not before.
+TEST(EscapeSequenceFilterTest, TellsHowLongAnUnfinishedSequenceWaits) {
+  constexpr int32_t kLimit = EscapeSequenceFilter::kSequenceMilliseconds;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int32_t typed_at, asked_at;
+    int32_t left;
+  };
+  const Row rows[] = {
+      {"text", "AB", 1000, 1000, -1},
+      {"a finished sequence", "\x1b[A", 1000, 1000, -1},
+      {"an Escape just typed", "\x1b", 1000, 1000, kLimit + 1},
+      {"a control sequence under way", "\x1b[1;", 1000, 1020, kLimit + 1 - 20},
+      {"a single shift under way", "\x1bO", 1000, 1000 + kLimit, 1},
+      {"its time is up", "\x1b[", 1000, 1001 + kLimit, -1},
+      {"across midnight", "\x1b", 86399990, 10, kLimit + 1 - 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EscapeSequenceFilter filter;
+    Kept(filter, row.bytes, row.typed_at);
+    EXPECT_EQ(filter.MillisecondsLeft(row.asked_at), row.left);
+  }
 }
 
 }  // namespace

@@ -425,3 +425,107 @@ TEST(InputFieldTest, HalfMinuteRefreshIsNotLostWhenPassesStepOverIt) {
 
 }  // namespace
 }  // namespace mq::door
+
+namespace mq::door {
+namespace {
+
+// The clock's moment as "hh:mm:ss" or, off a whole second, "hh:mm:ss.mmm".
+std::string Moment(const machine::DateTime& t) {
+  std::string text = machine::FormatTime(t);
+  if (t.millisecond != 0) text += "." + std::to_string(1000 + t.millisecond).substr(1);
+  return text;
+}
+
+// An idle field sleeps from one thing due to the next, and each falls at the second it fell at
+// when the field looked every second: the status line's half minutes, the idle line's refresh at
+// 50 and 53 (the refresh takes 2 seconds) and at 110 and 113 seconds idle, the end of TimeLimit,
+// the expiry once the time left is used up, the idle limit after 300 seconds.
+TEST(InputFieldTest, AnIdleFieldWakesOnlyWhenSomethingIsDue) {
+  struct Row {
+    const char* name;
+    bool remote;
+    int32_t TimeLimit;
+    int16_t TimeLeftAtEntry;
+    std::vector<std::string> wakes;
+    bool ends_call;
+    const char* sent_last;  // the last text the caller got, or nullptr
+  };
+  const std::vector<std::string> half_minutes_to_the_limit = {
+      "10:01:00", "10:01:30", "10:02:00", "10:02:30", "10:03:00",
+      "10:03:30", "10:04:00", "10:04:30", "10:05:00", "10:05:02"};
+  auto then = [](std::vector<std::string> first, const std::vector<std::string>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  const Row rows[] = {
+      {"a caller who never types", true, 0, 60,
+       then({"10:00:30", "10:00:51", "10:00:54", "10:01:00", "10:01:30", "10:01:51", "10:01:54"},
+            {"10:02:00", "10:02:30", "10:03:00", "10:03:30", "10:04:00", "10:04:30", "10:05:00",
+             "10:05:02"}),
+       true, "Keyboard timeout after 5.0 minutes . . ."},
+      {"the sysop's local game", false, 0, 60, then({"10:00:30"}, half_minutes_to_the_limit), true,
+       nullptr},
+      {"an answer's time limit", true, 40, 60, {"10:00:30", "10:00:42"}, false, nullptr},
+      {"the time left used up at the half minute",
+       true,
+       0,
+       1,
+       {"10:00:30", "10:00:31"},
+       true,
+       "Sorry, but your time has expired!"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DoorHarness h({}, {2026, 12, 21, 10, 0, 1, 0});
+    if (row.remote) {
+      h.RemoteCall();
+    } else {
+      h.ctx.call.LocalMode = 1;
+      h.ctx.call.BaudText = "LOCAL";
+      h.ctx.call.TimeLeft = 60;
+    }
+    h.ctx.call.DoorStartMinutes = h.ctx.call.LogonMinutes = 10 * 60;
+    h.ctx.call.TimeLeftAtEntry = row.TimeLeftAtEntry;
+    h.waiter.to_the_deadline = true;
+    std::vector<std::string> wakes;
+    h.OnWait([&](const machine::DateTime& now) { wakes.push_back(Moment(now)); });
+    if (row.ends_call) {
+      EXPECT_THROW(AskAnswer(h, {.TimeLimit = row.TimeLimit}), machine::ProgramEnd);
+      if (row.sent_last) {
+        EXPECT_NE(h.Sent().rfind(row.sent_last), std::string::npos) << h.Sent();
+      }
+    } else {
+      AskAnswer(h, {.TimeLimit = row.TimeLimit});
+      EXPECT_EQ(h.ctx.InputText, "-1");
+    }
+    EXPECT_EQ(wakes, row.wakes);
+    EXPECT_EQ(h.line.reapplies,
+              row.remote && row.TimeLimit == 0 && row.TimeLeftAtEntry > 1 ? 4 : 0);
+  }
+}
+
+// With no key pressed the status line is drawn again at every half minute of the clock, and only
+// then: at each wake the test marks the status row, and a pass that redraws it takes the mark off.
+TEST(InputFieldTest, StatusLineIsRedrawnAtTheHalfMinuteWithNoKeyPressed) {
+  DoorHarness h({}, {2026, 12, 21, 10, 0, 1, 0});
+  h.RemoteCall();
+  h.waiter.to_the_deadline = true;
+  const machine::Cell mark{'#', 0x07};
+  std::vector<std::string> redrawn_after;  // the wakes whose pass redrew the status line
+  std::string last_wake = "entry";
+  auto marked = [&] { return h.local.memory.At(24, 1).ch == mark.ch; };
+  h.local.memory.At(24, 1) = mark;
+  h.OnWait([&](const machine::DateTime& now) {
+    if (!marked()) redrawn_after.push_back(last_wake);
+    h.local.memory.At(24, 1) = mark;
+    last_wake = Moment(now);
+    if (now.minute == 1 && now.second >= 30) h.line.input = "\r";
+  });
+  AskAnswer(h, {.TimeLimit = 0});
+  if (!marked()) redrawn_after.push_back(last_wake);
+  EXPECT_EQ(redrawn_after, (std::vector<std::string>{"10:00:30", "10:01:00", "10:01:30"}));
+  EXPECT_EQ(h.ctx.InputText, "");
+}
+
+}  // namespace
+}  // namespace mq::door

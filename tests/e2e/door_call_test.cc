@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "e2e/call_steps.h"
@@ -96,6 +97,32 @@ TEST(DoorCallTest, HangUpAtTheOpeningScreenStillSavesAndExits) {
   ASSERT_GE(player.size(), 3u);
   EXPECT_EQ(player[0], "\"Nora Glassby\"");
   EXPECT_EQ(dir.Lines("DOOR.SYS").size(), 52u);
+}
+
+// The caller hangs up, or the BBS sends SIGHUP, while the door sleeps at a prompt with the next
+// thing due (the status line's half minute at 10:00:30) some 25 seconds away: the wait ends at
+// the hang-up itself and the call ends at once, saved as after any hang-up.
+TEST(DoorCallTest, HangUpDuringALongIdleWaitEndsTheCallAtOnce) {
+  for (int signal_number : {0, SIGHUP}) {
+    SCOPED_TRACE(signal_number == 0 ? "the line closed" : "SIGHUP");
+    GameDir dir;
+    dir.DropFile("DOOR.SYS");
+    PtyCaller caller(dir.Door({"MARBLEQ.CFG", "/FD"}, 1, "2026-12-21 10:00:01"));
+    ASSERT_TRUE(WaitForNth(caller, kPressEnter, 1)) << caller.Received();
+    caller.Collect(500);  // the door sleeps in its wait now
+    const auto hung_up = std::chrono::steady_clock::now();
+    if (signal_number == 0) {
+      caller.HangUp();
+    } else {
+      caller.Signal(signal_number);
+    }
+    EXPECT_EQ(caller.WaitForExit(), 0);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - hung_up);
+    EXPECT_LT(seconds.count(), 10) << "ended at the next deadline, not at the hang-up";
+    ASSERT_TRUE(dir.Read("PLAYER.DAT").has_value());
+    EXPECT_EQ(dir.Lines("PLAYER.DAT").at(0), "\"Nora Glassby\"");
+  }
 }
 
 TEST(DoorCallTest, HangUpDuringTerminalDetectionEndsWithoutTheGame) {

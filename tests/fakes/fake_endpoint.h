@@ -19,6 +19,8 @@ struct FakeLineState {
   int opens = 0;
   int closes = 0;
   int reapplies = 0;  // the door put its settings on the line again
+  int reads = 0;      // reads the door made, those that found nothing too
+  int carrier_asks = 0;
   bool refuse_open = false;
   std::vector<size_t> write_sizes;  // the length of every write the door made, in order
   // Called after each write with its bytes: a terminal that answers what it receives.
@@ -30,6 +32,7 @@ class FakeEndpoint final : public machine::LineEndpoint {
   explicit FakeEndpoint(FakeLineState& state) : state_(state) { ++state_.opens; }
   ~FakeEndpoint() override { ++state_.closes; }
   int Read(char* buffer, int size) override {
+    ++state_.reads;
     if (state_.input.empty()) return state_.carrier ? 0 : -1;
     int n = std::min<int>(size, static_cast<int>(state_.input.size()));
     std::copy_n(state_.input.begin(), n, buffer);
@@ -42,7 +45,10 @@ class FakeEndpoint final : public machine::LineEndpoint {
     if (state_.on_write) state_.on_write(bytes);
     return sent;
   }
-  bool CarrierPresent() override { return state_.carrier; }
+  bool CarrierPresent() override {
+    ++state_.carrier_asks;
+    return state_.carrier;
+  }
   int Descriptor() const override { return -1; }
   void ReapplySettings() override { ++state_.reapplies; }
 

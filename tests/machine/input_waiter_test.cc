@@ -1,12 +1,15 @@
 #include "machine/input_waiter.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "machine/local_keyboard.h"
@@ -141,6 +144,77 @@ TEST_F(PollWaiterTest, ReturnsOnAResizeOfTheSysopsTerminal) {
   EXPECT_EQ(frames, 2);
   EXPECT_FALSE(HangupSignalled());
   EXPECT_FALSE(line_.SerialCarrierLost()) << "a resize is no hang-up";
+}
+
+// The wait tells the line what it saw, so that the pass after it asks the system nothing more: a
+// wait that timed out leaves nothing to read, one that the caller's byte ended leaves one read.
+TEST_F(PollWaiterTest, TellsTheLineWhetherAReadIsWorthIt) {
+  waiter_.WaitForInput(20);
+  EXPECT_FALSE(line_.MayHaveInput());
+  Type("k");
+  waiter_.WaitForInput(kForever);
+  EXPECT_TRUE(line_.MayHaveInput());
+  EXPECT_EQ(line_.SerialReadChar(), 'k');
+  EXPECT_FALSE(line_.MayHaveInput()) << "the read took all there was";
+}
+
+// A caller who hangs up during the wait ends it, and the wait's own result tells the line: no
+// look at the carrier between the waits finds it first, and none is needed after.
+TEST_F(PollWaiterTest, AHangUpComesInTheWaitsOwnResult) {
+  waiter_.WaitForInput(20);
+  close(pair_[1]);
+  pair_[1] = socket(AF_UNIX, SOCK_STREAM, 0);  // keep TearDown's close harmless
+  EXPECT_FALSE(line_.WatchedCarrierLost()) << "between waits the descriptor is not asked";
+  waiter_.WaitForInput(kForever);
+  EXPECT_TRUE(line_.LossSeen());
+  EXPECT_TRUE(line_.WatchedCarrierLost());
+  EXPECT_EQ(before_waits_, 2);
+}
+
+// A pty, the caller's line in most tests and under many boards, has no modem lines: between waits
+// its carrier is not asked for, and a hang-up ends the next wait at once.
+TEST(PtyWaitTest, APtyHangUpEndsTheWaitAndNeedsNoCarrierLook) {
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  std::unique_ptr<EndpointOpener> opener = MakeSystemEndpointOpener();
+  opener->MapPort(1, name);
+  SerialLine line(*opener);
+  int16_t status = 0;
+  line.SerialOpen(1, status, {.fossil = true});
+  ASSERT_EQ(status, kFossilPresent);
+  TestKeyboard keyboard;
+  PollWaiter waiter(line, keyboard);
+  alarm(60);
+  waiter.WaitForInput(20);
+  close(master);
+  EXPECT_FALSE(line.WatchedCarrierLost());
+  EXPECT_TRUE(line.SerialCarrierLost()) << "asked in full, the pty tells of the hang-up";
+  waiter.WaitForInput(kForever);
+  EXPECT_TRUE(line.WatchedCarrierLost());
+  alarm(0);
+  line.SerialClose();
+  close(slave);
+}
+
+// A signal leaves the signals' wake descriptor readable until the waiter takes it, so that one
+// that comes just before poll() still ends the wait.
+TEST(LineSignalsTest, ASignalLeavesTheWakeDescriptorReadableUntilTaken) {
+  InstallLineSignals();
+  InstallResizeSignal();
+  ResetHangupSignalForTests();
+  const int wakes = SignalWakeDescriptor();
+  ASSERT_GE(wakes, 0);
+  auto readable = [wakes] {
+    pollfd probe{wakes, POLLIN, 0};
+    return poll(&probe, 1, 0) == 1;
+  };
+  EXPECT_FALSE(readable());
+  raise(SIGWINCH);
+  EXPECT_TRUE(readable());
+  TakeSignalWakes();
+  EXPECT_FALSE(readable());
+  ClearResizeSignal();
 }
 
 TEST(LineSignalsTest, HangupAndTerminateSetTheFlagAndPipeIsIgnored) {

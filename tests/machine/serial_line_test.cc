@@ -201,5 +201,53 @@ TEST_F(SerialLineTest, HangupSignalCountsAsALostCarrier) {
   ResetHangupSignalForTests();
 }
 
+// A read that did not fill the buffer took all there was: the next character comes from the
+// line's own buffer, and once that is empty only the next read asks again.
+TEST_F(SerialLineTest, AReadThatTakesAllThereWasIsNotFollowedByAnother) {
+  Open();
+  state_.input = "abc";
+  EXPECT_EQ(line_.SerialReadChar(), 'a');
+  EXPECT_EQ(state_.reads, 1);
+  EXPECT_EQ(line_.SerialReadChar(), 'b');
+  EXPECT_EQ(line_.SerialReadChar(), 'c');
+  EXPECT_EQ(state_.reads, 1);
+  EXPECT_EQ(line_.SerialReadChar(), 0);
+  EXPECT_EQ(state_.reads, 2);
+
+  state_.input = std::string(1500, 'x');  // more than one read takes
+  EXPECT_EQ(line_.SerialReadChar(), 'x');
+  EXPECT_EQ(state_.reads, 5) << "three full reads until one came back short";
+}
+
+// What the waits told the line, as the input loop asks it between two waits. Before any wait has
+// looked, the line is asked in full; after one, a read is worth it only when the wait saw input,
+// and the carrier is what the waits saw and the modem lines tell.
+TEST_F(SerialLineTest, BetweenWaitsTheLineTellsWhatTheLastWaitFound) {
+  Open();
+  EXPECT_TRUE(line_.MayHaveInput());
+  EXPECT_FALSE(line_.WatchedCarrierLost());
+  EXPECT_EQ(state_.carrier_asks, 1) << "no wait has looked yet";
+  state_.input = "q";
+  line_.NoteWait(LineWake::kNothing);
+  EXPECT_FALSE(line_.MayHaveInput());
+  EXPECT_EQ(line_.SerialReadChar(), 'q') << "a plain read still reads";
+  struct Row {
+    LineWake found;
+    bool may_have_input;
+    bool lost;
+  };
+  for (const Row& row :
+       {Row{LineWake::kNothing, false, false}, Row{LineWake::kInput, true, false},
+        Row{LineWake::kUnknown, true, false}, Row{LineWake::kHungUp, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(row.found));
+    line_.NoteWait(row.found);
+    EXPECT_EQ(line_.MayHaveInput(), row.may_have_input);
+    EXPECT_EQ(line_.WatchedCarrierLost(), row.lost);
+    EXPECT_EQ(line_.LossSeen(), row.lost);
+  }
+  EXPECT_TRUE(line_.SerialCarrierLost());
+  EXPECT_FALSE(line_.TakeCarrierEvent()) << "a hang-up the wait saw is no event";
+}
+
 }  // namespace
 }  // namespace mq::machine
