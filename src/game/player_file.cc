@@ -84,12 +84,15 @@ void SavePlayer(const GameState& state, std::string_view user_name, std::string_
   machine::FileReplacer temp_file(temp_path);
   NewPlayerFile sink(temp_file, old_file);
   WriteReturningPlayerFile(SourceOf(old_file), state, player, today, sink);
-  // The three renames are made to last together, by one sync of the directory at the end.
-  temp_file.Commit(machine::RenameSync::kByCaller);
-  if (old_file) {
-    machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName),
-                                 machine::RenameSync::kByCaller);
-  }
+  // The backup is made while PLAYER.TMP goes to the disk (it frees the old backup's blocks, which
+  // takes about as long), once the old file has been read whole. The three renames are made to
+  // last together, by one sync of the directory at the end.
+  temp_file.Commit(machine::RenameSync::kByCaller, [&] {
+    if (old_file) {
+      machine::ReplaceWithSameFile(player_path, HostPath(kPlayerKeepName),
+                                   machine::RenameSync::kByCaller);
+    }
+  });
   machine::ReplaceWithSameFile(temp_path, player_path, machine::RenameSync::kByCaller);
   machine::SyncDirectoryOf(player_path);
 }

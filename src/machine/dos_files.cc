@@ -242,13 +242,16 @@ void FileReplacer::ThrowIfFailed(int failure) {
   Fail(failure);
 }
 
-void FileReplacer::Commit(RenameSync sync) {
+void FileReplacer::Commit(RenameSync sync, const std::function<void()>& meanwhile) {
   CopyPending();
+  const bool flushed_behind = behind_ && meanwhile;
+  if (flushed_behind) ThrowIfFailed(behind_->Sync());
+  if (meanwhile) meanwhile();
   if (behind_) {
     ThrowIfFailed(behind_->Finish());
     behind_.reset();
   }
-  int error = fsync(fd_) != 0 ? errno : 0;
+  int error = !flushed_behind && fsync(fd_) != 0 ? errno : 0;
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
   if (error == 0 && rename(temp_path_.c_str(), target_.c_str()) != 0) error = errno;

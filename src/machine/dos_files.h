@@ -85,7 +85,10 @@ class FileReplacer {
   // caller reads on meanwhile; a failure of theirs throws from a later call or the Commit. A file
   // that ends first throws Failure(err::kInputPastEnd).
   void CopyFrom(const FileReader& from, int64_t offset, int64_t length);
-  void Commit(RenameSync sync = RenameSync::kNow);
+  // Flushes the new file and renames it over the file. `meanwhile` runs while the disk takes the
+  // bytes (the flush is the thread's then): work that must come after the file is whole, and
+  // before it is in place, need not wait for the disk.
+  void Commit(RenameSync sync = RenameSync::kNow, const std::function<void()>& meanwhile = {});
 
  private:
   void CopyPending();

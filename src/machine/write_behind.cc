@@ -1,5 +1,6 @@
 #include "machine/write_behind.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -40,6 +41,10 @@ int WriteBehind::Copy(int from, int64_t offset, int64_t length) {
 
 int WriteBehind::Write(std::string_view bytes) {
   return Hand({-1, 0, static_cast<int64_t>(bytes.size()), std::string(bytes)});
+}
+
+int WriteBehind::Sync() {
+  return Hand({-1, 0, 0, {}, true});
 }
 
 int WriteBehind::Finish() {
@@ -90,6 +95,7 @@ void WriteBehind::Run() {
 // Copied bytes start on their way to the disk at once, so that the flush at the end waits for
 // the last of them only.
 int WriteBehind::Do(const Task& task) {
+  if (task.sync) return fsync(to_) != 0 ? errno : 0;
   int failure = task.from < 0
                     ? WriteAll(to_, task.bytes)
                     : CopyFileBytes(task.from, task.offset, to_, task.length, kernel_refused_);

@@ -28,6 +28,9 @@ class WriteBehind {
   // The bytes, kept until they are written (after a wait while a megabyte waits already); gives
   // the failure met so far.
   int Write(std::string_view bytes);
+  // Flushes the file to the disk once what was handed on before is written; gives the failure
+  // met so far.
+  int Sync();
   // Waits until everything handed on is done; gives the failure met.
   int Finish();
 
@@ -36,6 +39,7 @@ class WriteBehind {
     int from = -1;  // -1: `bytes` are written
     int64_t offset = 0, length = 0;
     std::string bytes;
+    bool sync = false;  // the file is flushed
   };
 
   int Hand(Task task);

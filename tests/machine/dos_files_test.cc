@@ -130,6 +130,39 @@ TEST(FileReplacerTest, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted) {
   EXPECT_EQ(EntryCount(dir.path()), 1);
 }
 
+// The work given to Commit runs once the new file is whole and before it is in place, with copies
+// (made by the writing thread, which then also flushes) and without; when it fails, the file
+// stays as it was and the new one goes.
+TEST(FileReplacerTest, WorkDoneWhileTheNewFileIsFlushedComesBeforeItIsInPlace) {
+  for (bool copied : {true, false}) {
+    SCOPED_TRACE(copied ? "copied" : "written");
+    ScratchDir dir;
+    std::string path = dir / "PLAYER.DAT", source = dir / "OLD.DAT";
+    WriteFile(path, "old");
+    WriteFile(source, "copied bytes");
+    std::optional<FileReader> from = FileReader::Open(source);
+    ASSERT_TRUE(from);
+    auto fill = [&](FileReplacer& replacer) {
+      if (copied) replacer.CopyFrom(*from, 0, 12);
+      replacer.Write(" and written ones");
+    };
+    {
+      FileReplacer failing(path);
+      fill(failing);
+      EXPECT_THROW(failing.Commit(RenameSync::kNow, [] { throw Failure(61, 0, "full"); }), Failure);
+    }
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(EntryCount(dir.path()), 2) << "the new file was left behind";
+    FileReplacer replacer(path);
+    fill(replacer);
+    std::optional<std::string> seen_meanwhile;
+    replacer.Commit(RenameSync::kNow, [&] { seen_meanwhile = ReadFile(path); });
+    EXPECT_EQ(seen_meanwhile, "old");
+    EXPECT_EQ(ReadFile(path), copied ? "copied bytes and written ones" : " and written ones");
+    EXPECT_EQ(EntryCount(dir.path()), 2);
+  }
+}
+
 // Where a file may not be linked (another user's file, a file system without links), the name
 // gets a copy of it, made a piece at a time.
 TEST(ReplaceWithSameFileTest, AFileThatCannotBeLinkedIsCopied) {
