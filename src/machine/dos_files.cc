@@ -314,20 +314,6 @@ bool Refused(int os_error) {
   return os_error == EACCES || os_error == EPERM;
 }
 
-// Writes every byte from `offset` on; returns 0 or the error number of the failed write.
-int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-    offset += written;
-  }
-  return 0;
-}
-
 // Makes the file long enough for `contents` without touching its old bytes: the part past the old
 // end is written and flushed first. A disk that has no room for it gets the old length back, so
 // the file is as it was. Returns 0 or the error number.

@@ -45,6 +45,19 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+int WriteAllAt(int fd, std::string_view bytes, int64_t offset) {
+  while (!bytes.empty()) {
+    ssize_t written = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    offset += written;
+  }
+  return 0;
+}
+
 int CopyFileBytes(int from, int64_t offset, int to, int64_t length, bool& kernel_refused,
                   KernelCopy copy) {
   off64_t at = offset;

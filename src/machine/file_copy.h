@@ -15,6 +15,8 @@ using KernelCopy = ssize_t (*)(int from, off64_t* from_offset, int to, off64_t* 
 
 // Writes every byte at the file offset of `fd`; returns 0 or the error number of the failed write.
 int WriteAll(int fd, std::string_view bytes);
+// The same at `offset`, the file offset left where it was.
+int WriteAllAt(int fd, std::string_view bytes, int64_t offset);
 
 // CopyFileBytes gives this when `from` ends before `length` bytes are copied.
 inline constexpr int kSourceEnded = -1;

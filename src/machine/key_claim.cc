@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/claim_table.h"
+#include "machine/file_copy.h"
 #include "machine/file_errors.h"
 
 namespace mq::machine {
@@ -62,13 +63,7 @@ std::string ReadTable(int fd, const std::string& path) {
 }
 
 void WriteAt(int fd, std::string_view bytes, int64_t offset, const std::string& path) {
-  while (!bytes.empty()) {
-    ssize_t written = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) ThrowFileFailure(errno, "cannot write", path);
-    bytes.remove_prefix(static_cast<size_t>(written));
-    offset += written;
-  }
+  if (int error = WriteAllAt(fd, bytes, offset)) ThrowFileFailure(error, "cannot write", path);
 }
 
 // The table as it stands, with which of its places are taken.

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "machine/failure.h"
+#include "machine/file_copy.h"
 #include "machine/file_errors.h"
 
 namespace mq::machine {
@@ -77,14 +79,8 @@ std::vector<uint8_t> ReadRecordAt(const std::string& path, int64_t offset, size_
 void WriteRecordAt(const std::string& path, int64_t offset, std::span<const uint8_t> bytes) {
   OpenFile file(path, O_WRONLY, "cannot open for writing");
   RequireWithin(file.Size("cannot write"), offset, bytes.size(), err::kBadRecordNumber, path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(file.fd(), bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowWriteFailure(errno, path);
-    done += static_cast<size_t>(n);
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (int error = WriteAllAt(file.fd(), text, offset)) ThrowWriteFailure(error, path);
   while (::fsync(file.fd()) != 0) {
     if (errno != EINTR) ThrowWriteFailure(errno, path);
   }

@@ -12,6 +12,7 @@
 
 #include "machine/dos_files.h"
 #include "machine/failure.h"
+#include "machine/file_copy.h"
 #include "machine/file_errors.h"
 
 namespace mq::machine {
@@ -75,8 +76,7 @@ bool CreateExclusive(const std::string& path, std::string_view contents) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EEXIST) return false;
   if (fd < 0) ThrowFileFailure(errno, "cannot create", path);
-  ssize_t written = write(fd, contents.data(), contents.size());
-  int error = written == static_cast<ssize_t>(contents.size()) ? 0 : (written < 0 ? errno : EIO);
+  int error = WriteAll(fd, contents);
   close(fd);
   if (error != 0) {
     unlink(path.c_str());
