@@ -2,11 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -72,11 +70,6 @@ int ListenerPort(int listener) {
 }
 
 // The user nobody, whose rights an unprivileged program runs with.
-std::pair<uid_t, gid_t> Nobody() {
-  passwd* nobody = getpwnam("nobody");
-  return nobody ? std::pair{nobody->pw_uid, nobody->pw_gid} : std::pair<uid_t, gid_t>{65534, 65534};
-}
-
 // In the child: `fd` stays open across exec under the number `as`.
 void InheritAs(int fd, int as) {
   if (fd == as) {
@@ -241,10 +234,7 @@ void PtyCaller::RunChild(const std::vector<std::string>& environment_strings) {
   if (!options_.working_directory.empty() && chdir(options_.working_directory.c_str()) != 0) {
     _exit(126);
   }
-  if (options_.unprivileged && geteuid() == 0) {
-    auto [uid, gid] = nobody_;
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(kCannotDropRoot);
-  }
+  if (options_.unprivileged && geteuid() == 0 && !BecomeUser(nobody_)) _exit(kCannotDropRoot);
   execve(options_.program.c_str(), argv_pointers.data(), env_pointers.data());
   const char* why = std::strerror(errno);
   (void)!write(STDERR_FILENO, why, std::strlen(why));

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace mq::testing {
 
@@ -121,17 +122,22 @@ inline pid_t GoneProcess() {
 // The status a child returns when it could not give up root's rights.
 inline constexpr int kCannotDropRoot = 254;
 
+// The unprivileged user "nobody", as a user id and a group id.
+inline std::pair<uid_t, gid_t> Nobody() {
+  passwd* nobody = getpwnam("nobody");
+  return nobody ? std::pair{nobody->pw_uid, nobody->pw_gid} : std::pair<uid_t, gid_t>{65534, 65534};
+}
+
+// Gives up root's rights for `user`'s; false when they cannot be given up.
+inline bool BecomeUser(std::pair<uid_t, gid_t> user) {
+  return setgroups(0, nullptr) == 0 && setgid(user.second) == 0 && setuid(user.first) == 0;
+}
+
 // As RunInChild, but the child first becomes the user "nobody" when the tests run as root, so
 // that file permissions apply to it.
 inline int RunUnprivileged(const std::function<int()>& fn) {
   return RunInChild([&] {
-    if (geteuid() == 0) {
-      passwd* nobody = getpwnam("nobody");
-      uid_t uid = nobody ? nobody->pw_uid : 65534;
-      gid_t gid = nobody ? nobody->pw_gid : 65534;
-      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-        return kCannotDropRoot;
-    }
+    if (geteuid() == 0 && !BecomeUser(Nobody())) return kCannotDropRoot;
     return fn();
   });
 }
