@@ -183,9 +183,6 @@ bool RefusedAbove127(int16_t code) {
 }
 
 void HandleKeys(DoorContext& ctx, Field& f, int16_t remote, const std::string& local, int32_t now) {
-  // Nothing from either side and nothing more waiting: the routine waits now, and the keys after
-  // the wait arrived apart from those before it.
-  if (remote == 0 && local.empty() && !ctx.line.HasBufferedInput()) f.bell_rung = false;
   int16_t local_code = local.empty() ? 0 : KeyCodeOf(local);
   if (IsBackspace(remote) || IsBackspace(local_code)) {
     Backspace(ctx, f);
@@ -275,12 +272,11 @@ void InputField(DoorContext& ctx, const InputFieldOptions& options) {
     const Met met = Pass(ctx, f, now);
     if (f.done || ctx.InputText == kEscChar) break;
     if (met == Met::kSysopKey) continue;
-    if (met == Met::kCallerKey) {
-      // A pass that reads one key more is due, unless the line is known to hold nothing more: the
-      // wait then comes at once, and ends at once should more have come meanwhile.
-      if (ctx.line.MayHaveInput()) continue;
-      f.bell_rung = false;
-    }
+    // A pass that reads one key more is due, unless the line is known to hold nothing more: the
+    // wait then comes at once, and ends at once should more have come meanwhile.
+    if (met == Met::kCallerKey && ctx.line.MayHaveInput()) continue;
+    // Nothing more waiting: the keys after the wait arrived apart from those before it.
+    if (!ctx.line.HasBufferedInput()) f.bell_rung = false;
     WaitForNextPass(ctx, f, now);
   }
 }
