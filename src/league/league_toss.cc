@@ -49,10 +49,6 @@ NewStandings StandingsOf(const HeldStandings& held) {
   return standings;
 }
 
-std::string BaseName(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
-
 class Toss {
  public:
   Toss(const LeagueConfig& config, machine::Clock& clock, std::ostream& out)
@@ -95,7 +91,7 @@ void Toss::Run() {
 
 void Toss::Refuse(const std::string& path, const std::string& reason) {
   std::string moved = machine::MoveAside(path, RefusedDir(config_));
-  Say("refused " + BaseName(path) + ": " + reason + "; moved to " + moved);
+  Say("refused " + machine::BaseNameOf(path) + ": " + reason + "; moved to " + moved);
 }
 
 void Toss::RefuseUnsecure() {

@@ -37,11 +37,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string BaseNameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A replace of a symbolic link writes the file it points to, as an in-place rewrite would.
 std::string ReplaceTarget(const std::string& path) {
   struct stat info {};
@@ -268,6 +263,11 @@ void FileReplacer::Fail(int os_error) {
   fd_ = -1;
   unlink(temp_path_.c_str());
   ThrowFileFailure(os_error, "cannot replace", target_);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void SyncDirectoryOf(const std::string& path) {

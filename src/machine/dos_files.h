@@ -33,6 +33,8 @@ void RewriteKeepingFile(const std::string& path, std::string_view contents);
 enum class RenameSync { kNow, kByCaller };
 // Syncs the directory that holds `path`, so that the renames made in it last.
 void SyncDirectoryOf(const std::string& path);
+// The last part of a path: the name of the file in its directory.
+std::string BaseNameOf(const std::string& path);
 // Makes `path` name the file `existing` names (a hard link put in place by a rename, or a copy
 // where the file system has no links). Safe because every rewrite here makes a new file: the
 // two names never see each other's changes.

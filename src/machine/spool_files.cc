@@ -24,11 +24,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-std::string BaseNameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The first name in `dir` for the file that nothing has yet.
 std::string FreeNameIn(const std::string& dir, const std::string& name) {
   std::string candidate = dir + "/" + name;
